@@ -1,0 +1,36 @@
+#include "console.hpp"
+
+#include <csignal>
+#include <cstdio>
+
+namespace console {
+namespace {
+
+// A reader that has gone away must not end the process: with the broken-pipe
+// signal ignored, such a write merely fails, like any other failed write.
+void ignore_broken_pipe() noexcept {
+#ifdef SIGPIPE
+  static const bool ignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+  static_cast<void>(ignored);
+#endif
+}
+
+void write(std::string_view bytes) noexcept {
+  ignore_broken_pipe();
+  static_cast<void>(std::fwrite(bytes.data(), 1, bytes.size(), stdout));
+}
+
+}  // namespace
+
+void write_line(std::string_view line) noexcept {
+  write(line);
+  end_line();
+}
+
+void write_formatted(text::TextFormat format, std::string_view operand) noexcept {
+  text::for_each_piece(format, operand, write);
+}
+
+void end_line() noexcept { write("\n"); }
+
+}  // namespace console
