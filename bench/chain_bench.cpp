@@ -1,0 +1,246 @@
+// What the error layer costs, next to two references over the same chain
+// shapes doing the same work (visit each error, tell its type, copy a found
+// record into a slot):
+//   - Floor: a hand-written singly linked list of tagged nodes, walked with a
+//     plain loop: the least any search can do.
+//   - Nested: standard exceptions nested with std::throw_with_nested and
+//     searched by rethrowing each level, what C++ offers out of the box.
+// A chain of depth N holds N errors: N - 1 wrapped errors around a record.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "errors/any_error.hpp"
+#include "errors/find_in_chain.hpp"
+#include "errors/wrap.hpp"
+#include "field_errors.hpp"
+
+namespace {
+
+using errors::AnyError;
+using field_errors::CustomError;
+using field_errors::CustomError2;
+
+// ---- the error layer --------------------------------------------------------
+
+AnyError layer_chain(std::int64_t depth) {
+  AnyError chain = CustomError{"Test1"};
+  if (depth > 1) {
+    chain = errors::wrap("layer %w", CustomError{"Test1"});
+  }
+  for (std::int64_t level = 2; level < depth; ++level) {
+    chain = errors::wrap("layer %w", chain);
+  }
+  return chain;
+}
+
+template <class Slot>
+void search_layer(benchmark::State& state) {
+  const AnyError chain = layer_chain(state.range(0));
+  Slot slot{};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(errors::find_in_chain(chain, slot));
+    benchmark::ClobberMemory();
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+// ---- the floor: tagged nodes and a loop ---------------------------------------
+
+enum class Tag : std::uint8_t { wrapped, custom, custom2 };
+
+struct FloorNode {
+  Tag tag;
+  const FloorNode* next;
+  CustomError record;
+  std::shared_ptr<const FloorNode> owned_next;
+};
+
+std::shared_ptr<const FloorNode> floor_chain(std::int64_t depth) {
+  auto chain = std::make_shared<const FloorNode>(
+      FloorNode{Tag::custom, nullptr, CustomError{"Test1"}, nullptr});
+  for (std::int64_t level = 1; level < depth; ++level) {
+    const FloorNode* next = chain.get();
+    chain = std::make_shared<const FloorNode>(FloorNode{Tag::wrapped, next, {}, std::move(chain)});
+  }
+  return chain;
+}
+
+template <class Record>
+constexpr Tag tag_of = std::is_same_v<Record, CustomError> ? Tag::custom : Tag::custom2;
+
+template <class Record>
+bool find_floor(const std::shared_ptr<const FloorNode>& chain, Record& slot) {
+  for (const FloorNode* node = chain.get(); node != nullptr; node = node->next) {
+    if (node->tag == tag_of<Record>) {
+      slot.fieldName = node->record.fieldName;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool find_floor(const std::shared_ptr<const FloorNode>& chain,
+                std::shared_ptr<const FloorNode>& slot) {
+  slot = chain;
+  return chain != nullptr;
+}
+
+// The floor's own general slot: a shared node, as an `AnyError` shares one.
+template <class Slot>
+using FloorSlot =
+    std::conditional_t<std::is_same_v<Slot, AnyError>, std::shared_ptr<const FloorNode>, Slot>;
+
+template <class Slot>
+void search_floor(benchmark::State& state) {
+  const std::shared_ptr<const FloorNode> chain = floor_chain(state.range(0));
+  FloorSlot<Slot> slot{};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(find_floor(chain, slot));
+    benchmark::ClobberMemory();
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+// ---- nested standard exceptions --------------------------------------------------
+
+std::exception_ptr nested_chain(std::int64_t depth) {
+  std::exception_ptr chain = std::make_exception_ptr(CustomError{"Test1"});
+  for (std::int64_t level = 1; level < depth; ++level) {
+    try {
+      std::rethrow_exception(chain);
+    } catch (...) {
+      try {
+        std::throw_with_nested(std::runtime_error("layer"));
+      } catch (...) {
+        chain = std::current_exception();
+      }
+    }
+  }
+  return chain;
+}
+
+template <class Record>
+bool find_nested(std::exception_ptr error, Record& slot) {
+  while (error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const Record& found) {
+      slot = found;
+      return true;
+    } catch (const std::exception& level) {
+      error = nullptr;
+      try {
+        std::rethrow_if_nested(level);
+      } catch (...) {
+        error = std::current_exception();
+      }
+    } catch (...) {
+      return false;
+    }
+  }
+  return false;
+}
+
+bool find_nested(const std::exception_ptr& error, std::exception_ptr& slot) {
+  slot = error;
+  return error != nullptr;
+}
+
+// The nested exceptions' own general slot: a shared exception object.
+template <class Slot>
+using NestedSlot = std::conditional_t<std::is_same_v<Slot, AnyError>, std::exception_ptr, Slot>;
+
+template <class Slot>
+void search_nested(benchmark::State& state) {
+  const std::exception_ptr chain = nested_chain(state.range(0));
+  NestedSlot<Slot> slot{};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(find_nested(chain, slot));
+    benchmark::ClobberMemory();
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+// ---- building and reading errors ----------------------------------------------------
+
+void wrap_record(benchmark::State& state) {
+  const CustomError record{"Test1"};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(errors::wrap("Test3 %w", record));
+  }
+}
+
+void wrap_error(benchmark::State& state) {
+  const AnyError test3 = errors::wrap("Test3 %w", CustomError{"Test1"});
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(errors::wrap("Test4: %w", test3));
+  }
+}
+
+void message_of_depth_3(benchmark::State& state) {
+  const AnyError chain = layer_chain(3);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(chain.Error());
+  }
+}
+
+void record_is(benchmark::State& state) {
+  const CustomError record{"Test1"};
+  const CustomError2 twin{"Test1"};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(record.Is(twin));
+  }
+}
+
+// Found: a record of the wanted type at the bottom. Missed: no error of the
+// wanted type, so the whole chain is walked. General: any error fits.
+using Benchmark = void (*)(benchmark::State&);
+
+template <class Slot>
+void register_searches(std::string_view kind) {
+  const std::array<std::pair<std::string_view, Benchmark>, 3> searches{
+      {{"layer", search_layer<Slot>},
+       {"floor", search_floor<Slot>},
+       {"nested", search_nested<Slot>}}};
+  for (const auto& [reference, search] : searches) {
+    std::string name(reference);
+    name += '/';
+    name += kind;
+    benchmark::RegisterBenchmark(name.c_str(), search)
+        ->Arg(1)
+        ->Arg(3)
+        ->Arg(16)
+        ->Arg(64)
+        ->Complexity(benchmark::oN);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  register_searches<CustomError>("found");
+  register_searches<CustomError2>("missed");
+  register_searches<AnyError>("general");
+  benchmark::RegisterBenchmark("wrap_record", wrap_record);
+  benchmark::RegisterBenchmark("wrap_error", wrap_error);
+  benchmark::RegisterBenchmark("message_of_depth_3", message_of_depth_3);
+  benchmark::RegisterBenchmark("record_is", record_is);
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
