@@ -151,9 +151,17 @@ bool find_nested(std::exception_ptr error, Record& slot) {
   return false;
 }
 
+// Any error fits a general slot, but telling so still takes a rethrow.
 bool find_nested(const std::exception_ptr& error, std::exception_ptr& slot) {
-  slot = error;
-  return error != nullptr;
+  if (!error) {
+    return false;
+  }
+  try {
+    std::rethrow_exception(error);
+  } catch (...) {
+    slot = std::current_exception();
+  }
+  return true;
 }
 
 // The nested exceptions' own general slot: a shared exception object.

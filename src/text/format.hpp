@@ -83,7 +83,7 @@ template <char Directive>
 void append_formatted(std::string& out, Format<Directive> format, std::string_view operand);
 
 // Returns `format` with its `%s` directive replaced by `operand`.
-[[nodiscard]] std::string format(TextFormat format, std::string_view operand);
+[[nodiscard]] inline std::string format(TextFormat format, std::string_view operand);
 
 // Calls `write` with each piece of `format` filled with `operand`, in order,
 // so that a caller can emit the result without building it first.
