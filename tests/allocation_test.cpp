@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "chain_of.hpp"
 #include "errors/any_error.hpp"
 #include "errors/find_in_chain.hpp"
 #include "errors/wrap.hpp"
@@ -42,6 +43,7 @@ using errors::find_in_chain;
 using errors::wrap;
 using field_errors::CustomError;
 using field_errors::CustomError2;
+using testing_chains::chain_of;
 
 // How many allocations `action` makes.
 template <class Action>
@@ -51,17 +53,9 @@ std::size_t allocations_in(Action action) {
   return allocations - before;
 }
 
-AnyError chain_of_depth(int depth) {
-  AnyError chain = CustomError{"Test1"};
-  for (int level = 1; level < depth; ++level) {
-    chain = wrap("layer %w", chain);
-  }
-  return chain;
-}
-
 TEST(Allocations, NoneDuringASearch) {
   for (const int depth : {1, 3, 16, 64}) {
-    const AnyError chain = chain_of_depth(depth);
+    const AnyError chain = chain_of(depth - 1, CustomError{"Test1"});
     CustomError found{"Other"};
     CustomError2 missed{"Keep"};
     AnyError general = CustomError{"Keep"};
@@ -75,7 +69,7 @@ TEST(Allocations, AtMostTwoPerWrap) {
   const CustomError record{"Test1"};
   AnyError test3;
   EXPECT_LE(allocations_in([&] { test3 = wrap("Test3 %w", record); }), 2U);
-  const AnyError deep = chain_of_depth(64);
+  const AnyError deep = chain_of(63, CustomError{"Test1"});
   AnyError wrapped;
   EXPECT_LE(allocations_in([&] { wrapped = wrap("Test4: %w", test3); }), 2U);
   EXPECT_LE(allocations_in([&] { wrapped = wrap("Test4: %w", deep); }), 2U);

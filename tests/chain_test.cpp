@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "chain_of.hpp"
 #include "errors/any_error.hpp"
 #include "errors/find_in_chain.hpp"
 #include "errors/wrap.hpp"
@@ -14,19 +15,7 @@ using errors::find_in_chain;
 using errors::wrap;
 using field_errors::CustomError;
 using field_errors::CustomError2;
-
-// A chain of `layers` wrapped errors around `bottom`.
-template <class Bottom>
-AnyError chain_of(int layers, const Bottom& bottom) {
-  AnyError chain = bottom;
-  if (layers > 0) {
-    chain = wrap("layer %w", bottom);
-    for (int layer = 1; layer < layers; ++layer) {
-      chain = wrap("layer %w", chain);
-    }
-  }
-  return chain;
-}
+using testing_chains::chain_of;
 
 TEST(Wrap, PutsTheOperandMessageInPlaceOfTheDirective) {
   const AnyError test3 = wrap("Test3 %w", CustomError{"Test1"});

@@ -27,9 +27,13 @@ concept error = std::copyable<Type> && requires(const Type& value) {
 
 namespace detail {
 class Node;
-template <class Value>
-class ValueNode;
 struct NodeAccess;
+
+// An error that an `AnyError` can hold: any but `AnyError` itself. The order
+// matters: ruling out `AnyError` first keeps the check from recursing into
+// its own copy constructor.
+template <class Type>
+concept error_other_than_any = !std::same_as<Type, AnyError> && error<Type>;
 }  // namespace detail
 
 // One error of any type, or none: a general error slot.
@@ -40,9 +44,8 @@ class AnyError {
 
   // Holds a copy of `value`. Implicit, as any error can stand where an error is
   // expected.
-  template <class Value>
-  requires(!std::same_as<Value, AnyError> && error<Value>)
-      AnyError(Value value);  // NOLINT(google-explicit-constructor,hicpp-explicit-conversions)
+  template <detail::error_other_than_any Value>
+  AnyError(Value value);  // NOLINT(google-explicit-constructor,hicpp-explicit-conversions)
 
   // The held error's message; empty text when no error is held.
   [[nodiscard]] std::string Error() const;
@@ -139,8 +142,8 @@ struct NodeAccess {
 
 }  // namespace detail
 
-template <class Value>
-requires(!std::same_as<Value, AnyError> && error<Value>) AnyError::AnyError(Value value)
+template <detail::error_other_than_any Value>
+AnyError::AnyError(Value value)
     : node_(std::make_shared<const detail::ValueNode<Value>>(std::move(value))) {}
 
 inline std::string AnyError::Error() const { return node_ ? node_->message() : std::string(); }

@@ -31,8 +31,8 @@ template <error Operand>
 namespace detail {
 
 // A wrapped error. The operand's message is taken once, when the error is
-// built, and kept; the cause is held inline when it is a plain value, so that
-// wrapping one costs a single allocation for the node.
+// built, and kept; a plain-value cause is held inline, so that the copy of a
+// record needs no allocation of its own.
 template <class Operand>
 class WrapNode final : public Node {
   static constexpr bool shares_cause = std::is_same_v<Operand, AnyError>;
