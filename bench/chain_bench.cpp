@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "chain_of.hpp"
 #include "errors/any_error.hpp"
 #include "errors/find_in_chain.hpp"
 #include "errors/wrap.hpp"
@@ -33,14 +34,7 @@ using field_errors::CustomError2;
 // ---- the error layer --------------------------------------------------------
 
 AnyError layer_chain(std::int64_t depth) {
-  AnyError chain = CustomError{"Test1"};
-  if (depth > 1) {
-    chain = errors::wrap("layer %w", CustomError{"Test1"});
-  }
-  for (std::int64_t level = 2; level < depth; ++level) {
-    chain = errors::wrap("layer %w", chain);
-  }
-  return chain;
+  return testing_chains::chain_of(static_cast<int>(depth) - 1, CustomError{"Test1"});
 }
 
 template <class Slot>
@@ -60,17 +54,15 @@ enum class Tag : std::uint8_t { wrapped, custom, custom2 };
 
 struct FloorNode {
   Tag tag;
-  const FloorNode* next;
+  std::shared_ptr<const FloorNode> next;
   CustomError record;
-  std::shared_ptr<const FloorNode> owned_next;
 };
 
 std::shared_ptr<const FloorNode> floor_chain(std::int64_t depth) {
-  auto chain = std::make_shared<const FloorNode>(
-      FloorNode{Tag::custom, nullptr, CustomError{"Test1"}, nullptr});
+  auto chain =
+      std::make_shared<const FloorNode>(FloorNode{Tag::custom, nullptr, CustomError{"Test1"}});
   for (std::int64_t level = 1; level < depth; ++level) {
-    const FloorNode* next = chain.get();
-    chain = std::make_shared<const FloorNode>(FloorNode{Tag::wrapped, next, {}, std::move(chain)});
+    chain = std::make_shared<const FloorNode>(FloorNode{Tag::wrapped, std::move(chain), {}});
   }
   return chain;
 }
@@ -80,7 +72,7 @@ constexpr Tag tag_of = std::is_same_v<Record, CustomError> ? Tag::custom : Tag::
 
 template <class Record>
 bool find_floor(const std::shared_ptr<const FloorNode>& chain, Record& slot) {
-  for (const FloorNode* node = chain.get(); node != nullptr; node = node->next) {
+  for (const FloorNode* node = chain.get(); node != nullptr; node = node->next.get()) {
     if (node->tag == tag_of<Record>) {
       slot.fieldName = node->record.fieldName;
       return true;
