@@ -20,14 +20,14 @@
 #include <utility>
 
 #include "chain_of.hpp"
-#include "errors/any_error.hpp"
-#include "errors/find_in_chain.hpp"
-#include "errors/wrap.hpp"
+#include "error_chain/any_error.hpp"
+#include "error_chain/find_in_chain.hpp"
+#include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
 
 namespace {
 
-using errors::AnyError;
+using error_chain::AnyError;
 using field_errors::CustomError;
 using field_errors::CustomError2;
 
@@ -42,7 +42,7 @@ void search_layer(benchmark::State& state) {
   const AnyError chain = layer_chain(state.range(0));
   Slot slot{};
   for (auto _ : state) {
-    benchmark::DoNotOptimize(errors::find_in_chain(chain, slot));
+    benchmark::DoNotOptimize(error_chain::find_in_chain(chain, slot));
     benchmark::ClobberMemory();
   }
   state.SetComplexityN(state.range(0));
@@ -176,14 +176,14 @@ void search_nested(benchmark::State& state) {
 void wrap_record(benchmark::State& state) {
   const CustomError record{"Test1"};
   for (auto _ : state) {
-    benchmark::DoNotOptimize(errors::wrap("Test3 %w", record));
+    benchmark::DoNotOptimize(error_chain::wrap("Test3 %w", record));
   }
 }
 
 void wrap_error(benchmark::State& state) {
-  const AnyError test3 = errors::wrap("Test3 %w", CustomError{"Test1"});
+  const AnyError test3 = error_chain::wrap("Test3 %w", CustomError{"Test1"});
   for (auto _ : state) {
-    benchmark::DoNotOptimize(errors::wrap("Test4: %w", test3));
+    benchmark::DoNotOptimize(error_chain::wrap("Test4: %w", test3));
   }
 }
 

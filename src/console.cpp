@@ -15,20 +15,16 @@ void ignore_broken_pipe() noexcept {
 #endif
 }
 
+}  // namespace
+
 void write(std::string_view bytes) noexcept {
   ignore_broken_pipe();
   static_cast<void>(std::fwrite(bytes.data(), 1, bytes.size(), stdout));
 }
 
-}  // namespace
-
 void write_line(std::string_view line) noexcept {
   write(line);
   end_line();
-}
-
-void write_formatted(text::TextFormat format, std::string_view operand) noexcept {
-  text::for_each_piece(format, operand, write);
 }
 
 void end_line() noexcept { write("\n"); }

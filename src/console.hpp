@@ -6,16 +6,24 @@
 #pragma once
 
 #include <string_view>
+#include <type_traits>
 
-#include "text/format.hpp"
+#include "error_chain/format.hpp"
 
 namespace console {
+
+// Writes `bytes` as they are.
+void write(std::string_view bytes) noexcept;
 
 // Writes `line` and a line feed.
 void write_line(std::string_view line) noexcept;
 
-// Writes `format` with its `%s` directive replaced by `operand`, unchanged.
-void write_formatted(text::TextFormat format, std::string_view operand) noexcept;
+// Writes `format` with each directive replaced by its operand, unchanged.
+template <class... Operands>
+void write_formatted(error_chain::Format<std::type_identity_t<Operands>...> format,
+                     const Operands&... operands) noexcept {
+  error_chain::for_each_piece(write, format, operands...);
+}
 
 // Writes a line feed.
 void end_line() noexcept;

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "errors/any_error.hpp"
-#include "text/format.hpp"
+#include "error_chain/error.hpp"
+#include "error_chain/format.hpp"
 
 namespace field_errors {
 
@@ -21,11 +21,11 @@ struct FieldError {
   std::string fieldName;
 
   // "missing field: " followed by the field name exactly as stored.
-  [[nodiscard]] std::string Error() const { return text::format("missing field: %s", fieldName); }
+  [[nodiscard]] std::string Error() const { return error_chain::format("missing field: %s", fieldName); }
 
   // Whether `target`'s message is the same text as this record's, whatever
   // `target`'s type and whatever cause it may hold.
-  template <errors::error Target>
+  template <error_chain::error Target>
   [[nodiscard]] bool Is(const Target& target) const {
     const std::string own = Error();
     const std::string other = target.Error();

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "console.hpp"
-#include "errors/any_error.hpp"
-#include "errors/find_in_chain.hpp"
-#include "errors/wrap.hpp"
+#include "error_chain/any_error.hpp"
+#include "error_chain/find_in_chain.hpp"
+#include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
 
 namespace {
@@ -18,14 +18,14 @@ void report(bool found, std::string_view found_line, std::string_view missing_li
 }  // namespace
 
 int main() {
-  using errors::find_in_chain;
+  using error_chain::find_in_chain;
   using field_errors::CustomError;
   using field_errors::CustomError2;
 
   CustomError test1{"Test1"};
   CustomError2 test2{"Test2"};
-  errors::AnyError test3 = errors::wrap("Test3 %w", test1);
-  const errors::AnyError test4 = errors::wrap("Test4: %w", test3);
+  error_chain::AnyError test3 = error_chain::wrap("Test3 %w", test1);
+  const error_chain::AnyError test4 = error_chain::wrap("Test4: %w", test3);
 
   if (find_in_chain(test3, test1)) {
     console::write_line("Test3 contains Test1");

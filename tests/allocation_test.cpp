@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "chain_of.hpp"
-#include "errors/any_error.hpp"
-#include "errors/find_in_chain.hpp"
-#include "errors/wrap.hpp"
+#include "error_chain/any_error.hpp"
+#include "error_chain/find_in_chain.hpp"
+#include "error_chain/render.hpp"
+#include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
 
 // Replacing operator new takes a global counter and raw malloc and free, which
@@ -38,9 +40,9 @@ void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(me
 
 namespace {
 
-using errors::AnyError;
-using errors::find_in_chain;
-using errors::wrap;
+using error_chain::AnyError;
+using error_chain::find_in_chain;
+using error_chain::wrap;
 using field_errors::CustomError;
 using field_errors::CustomError2;
 using testing_chains::chain_of;
@@ -53,26 +55,58 @@ std::size_t allocations_in(Action action) {
   return allocations - before;
 }
 
-TEST(Allocations, NoneDuringASearch) {
-  for (const int depth : {1, 3, 16, 64}) {
-    const AnyError chain = chain_of(depth - 1, CustomError{"Test1"});
-    CustomError found{"Other"};
-    CustomError2 missed{"Keep"};
-    AnyError general = CustomError{"Keep"};
-    EXPECT_EQ(allocations_in([&] { EXPECT_TRUE(find_in_chain(chain, found)); }), 0U) << depth;
-    EXPECT_EQ(allocations_in([&] { EXPECT_FALSE(find_in_chain(chain, missed)); }), 0U) << depth;
-    EXPECT_EQ(allocations_in([&] { EXPECT_TRUE(find_in_chain(chain, general)); }), 0U) << depth;
+// Field names that fit in a string's own buffer and one that does not.
+const std::string short_name = "Test1";
+const std::string long_name(44, 'n');
+
+TEST(Allocations, NoneDuringASearchButCopyingWhatItFinds) {
+  for (const std::string& name : {short_name, long_name}) {
+    const std::size_t copying = allocations_in([&] { const CustomError copy{name}; });
+    for (const int depth : {1, 3, 16, 64, 1024}) {
+      const AnyError chain = chain_of(depth - 1, CustomError{name});
+      CustomError found{"Other"};
+      CustomError2 missed{"Keep"};
+      AnyError general = CustomError{"Keep"};
+      EXPECT_EQ(allocations_in([&] { EXPECT_TRUE(find_in_chain(chain, found)); }), copying)
+          << depth;
+      EXPECT_EQ(allocations_in([&] { EXPECT_FALSE(find_in_chain(chain, missed)); }), 0U) << depth;
+      EXPECT_EQ(allocations_in([&] { EXPECT_TRUE(find_in_chain(chain, general)); }), 0U) << depth;
+      EXPECT_EQ(allocations_in([&] {
+                  EXPECT_NE(error_chain::first_in_chain<CustomError>(chain), nullptr);
+                }),
+                0U)
+          << depth;
+    }
   }
 }
 
-TEST(Allocations, AtMostTwoPerWrap) {
-  const CustomError record{"Test1"};
-  AnyError test3;
-  EXPECT_LE(allocations_in([&] { test3 = wrap("Test3 %w", record); }), 2U);
-  const AnyError deep = chain_of(63, CustomError{"Test1"});
-  AnyError wrapped;
-  EXPECT_LE(allocations_in([&] { wrapped = wrap("Test4: %w", test3); }), 2U);
-  EXPECT_LE(allocations_in([&] { wrapped = wrap("Test4: %w", deep); }), 2U);
+TEST(Allocations, OnePerWrapBesidesWhatThePlainOperandMakesByItself) {
+  const std::string long_path(300, 'p');
+  for (const std::string& name : {short_name, long_name}) {
+    const CustomError record{name};
+    const std::size_t own = allocations_in([&] {
+      const CustomError copy = record;
+      const std::string message = record.Error();
+    });
+    AnyError test3;
+    EXPECT_EQ(allocations_in([&] { test3 = wrap("Test3 %w", record); }), 1 + own) << name;
+    EXPECT_EQ(allocations_in([&] { test3 = wrap("reading %s: %w", long_path, record); }), 1 + own)
+        << name;
+    const AnyError deep = chain_of(63, CustomError{name});
+    AnyError wrapped;
+    EXPECT_EQ(allocations_in([&] { wrapped = wrap("Test4: %w", test3); }), 1U) << name;
+    EXPECT_EQ(allocations_in([&] { wrapped = wrap("at %s, try %d: %w", long_path, 3, deep); }), 1U)
+        << name;
+  }
+}
+
+TEST(Allocations, OneForAWholeMessageOrRenderingAtAnyDepth) {
+  for (const int depth : {1, 3, 64, 1024}) {
+    const AnyError chain = chain_of(depth - 1, CustomError{long_name});
+    EXPECT_EQ(allocations_in([&] { EXPECT_FALSE(chain.Error().empty()); }), 1U) << depth;
+    EXPECT_EQ(allocations_in([&] { EXPECT_FALSE(error_chain::render(chain).empty()); }), 1U)
+        << depth;
+  }
 }
 
 }  // namespace

@@ -1,21 +1,21 @@
 // Builds test chains of any depth.
 #pragma once
 
-#include "errors/any_error.hpp"
-#include "errors/wrap.hpp"
+#include "error_chain/any_error.hpp"
+#include "error_chain/wrap.hpp"
 
 namespace testing_chains {
 
 // `layers` wrapped errors around a copy of `bottom`; `bottom` alone when
 // `layers` is 0.
 template <class Bottom>
-errors::AnyError chain_of(int layers, const Bottom& bottom) {
+error_chain::AnyError chain_of(int layers, const Bottom& bottom) {
   if (layers == 0) {
     return bottom;
   }
-  errors::AnyError chain = errors::wrap("layer %w", bottom);
+  error_chain::AnyError chain = error_chain::wrap("layer %w", bottom);
   for (int layer = 1; layer < layers; ++layer) {
-    chain = errors::wrap("layer %w", chain);
+    chain = error_chain::wrap("layer %w", chain);
   }
   return chain;
 }

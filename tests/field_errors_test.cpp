@@ -4,14 +4,14 @@
 #include <string_view>
 #include <vector>
 
-#include "errors/any_error.hpp"
-#include "errors/wrap.hpp"
+#include "error_chain/any_error.hpp"
+#include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
 
 namespace {
 
 using namespace std::string_literals;
-using errors::AnyError;
+using error_chain::AnyError;
 using field_errors::CustomError;
 using field_errors::CustomError2;
 
@@ -42,7 +42,7 @@ struct IsCase {
 TEST(FieldErrors, IsComparesMessagesOnly) {
   const CustomError test1{"Test1"};
   const CustomError2 twin{"Test1"};
-  const AnyError test3 = errors::wrap("Test3 %w", test1);
+  const AnyError test3 = error_chain::wrap("Test3 %w", test1);
   const std::vector<IsCase> cases = {
       {"same type, same name", test1.Is(CustomError{"Test1"}), true},
       {"twin type, same name", test1.Is(twin), true},
@@ -55,8 +55,8 @@ TEST(FieldErrors, IsComparesMessagesOnly) {
       {"both names empty", CustomError{}.Is(CustomError2{}), true},
       {"same message held by a general error", test1.Is(AnyError(twin)), true},
       {"wrapped message carries it after a prefix", test1.Is(test3), false},
-      {"wrapped message with nothing around it", test1.Is(errors::wrap("%w", twin)), true},
-      {"message carries it before a suffix", test1.Is(errors::wrap("%w.", test1)), false},
+      {"wrapped message with nothing around it", test1.Is(error_chain::wrap("%w", twin)), true},
+      {"message carries it before a suffix", test1.Is(error_chain::wrap("%w.", test1)), false},
       {"no error at all", test1.Is(AnyError()), false},
   };
   for (const IsCase& c : cases) {

@@ -1,41 +1,63 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "text/format.hpp"
+#include "error_chain/format.hpp"
 
 namespace {
 
 using namespace std::string_view_literals;
+using error_chain::format;
 
 struct FormatCase {
   const char* what;
-  text::TextFormat format;
-  std::string_view operand;
+  std::string formatted;
   std::string_view expected;
 };
 
-TEST(Format, FillsTheDirectiveWithTheOperandUnchanged) {
+TEST(Format, FillsEachDirectiveWithItsOperandUnchanged) {
+  const std::string path = "settings.toml";
+  const char* const name = "Test1";
   const std::vector<FormatCase> cases = {
-      {"operand in the middle", "missing field: %s!", "Test1", "missing field: Test1!"},
-      {"the directive alone", "%s", "x", "x"},
-      {"empty operand", "missing field: %s", "", "missing field: "},
-      {"operand that looks like directives", "<%s>", "%s %w %% %", "<%s %w %% %>"},
-      {"escaped percent on both sides", "100%% of %s, 5%%", "it", "100% of it, 5%"},
-      {"adjacent escapes", "%%%%%s%%", "x", "%%x%"},
-      {"bytes of any value", "[%s]", "a\0b\n\xff"sv, "[a\0b\n\xff]"sv},
+      {"text in the middle", format("missing field: %s!", path), "missing field: settings.toml!"},
+      {"the directive alone", format("%s", "x"), "x"},
+      {"empty text", format("missing field: %s", ""), "missing field: "},
+      {"a C string", format("<%s>", name), "<Test1>"},
+      {"text that looks like directives", format("<%s>", "%s %d %w %% %"), "<%s %d %w %% %>"},
+      {"escapes on both sides", format("100%% of %s, 5%%", "it"), "100% of it, 5%"},
+      {"adjacent escapes", format("%%%%%s%%", "x"), "%%x%"},
+      {"bytes of any value", format("[%s]", "a\0b\n\xff"sv), "[a\0b\n\xff]"sv},
+      {"no directive at all", format("plain"), "plain"},
+      {"operands in order", format("%s:%d:%s", path, 41, "x"), "settings.toml:41:x"},
+      {"zero", format("%d", 0), "0"},
+      {"negative", format("%d", -17), "-17"},
+      {"smallest 64-bit", format("%d", std::numeric_limits<std::int64_t>::min()),
+       "-9223372036854775808"},
+      {"largest unsigned 64-bit", format("%d", std::numeric_limits<std::uint64_t>::max()),
+       "18446744073709551615"},
+      {"an 8-bit integer is a number", format("%d", std::uint8_t{7}), "7"},
   };
   for (const FormatCase& c : cases) {
-    EXPECT_EQ(text::format(c.format, c.operand), c.expected) << c.what;
+    EXPECT_EQ(c.formatted, c.expected) << c.what;
   }
 }
 
-TEST(Format, AppendsAfterWhatIsAlreadyThere) {
+TEST(Format, AppendsAfterWhatIsAlreadyThereInOneGrowth) {
   std::string out = "before: ";
-  text::append_formatted(out, text::Format<'w'>("[%w]"), "inner");
-  EXPECT_EQ(out, "before: [inner]");
+  error_chain::append_formatted(out, "[%s %d]", std::string(40, 'x'), 12);
+  EXPECT_EQ(out, "before: [" + std::string(40, 'x') + " 12]");
+  EXPECT_EQ(out.capacity(), out.size());
+}
+
+TEST(Format, GivesThePiecesInOrderWithoutBuildingTheText) {
+  std::vector<std::string> pieces;
+  error_chain::for_each_piece([&pieces](std::string_view piece) { pieces.emplace_back(piece); },
+                              "a%%b %s c%d", "it", 5);
+  EXPECT_EQ(pieces, (std::vector<std::string>{"a%", "b ", "it", " c", "5"}));
 }
 
 }  // namespace

@@ -1,34 +1,63 @@
-// Compiled once per case by the tests: each MALFORMED case holds a format that
-// must not build, and case 0 holds well-formed ones that must, which shows that
-// the failures come from the formats alone.
+// Compiled once per case by the tests: each MALFORMED case holds a format or a
+// comparison that must not build, and case 0 holds well-formed ones that
+// must, which shows that the failures come from those lines alone.
 
 #include <string>
 
-#include "errors/any_error.hpp"
-#include "errors/wrap.hpp"
+#include "error_chain/any_error.hpp"
+#include "error_chain/format.hpp"
+#include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
-#include "text/format.hpp"
 
 int main() {
   const field_errors::CustomError record{"Test1"};
+  const std::string path = "a.toml";
   static_cast<void>(record);
+  static_cast<void>(path);
 #if MALFORMED == 0
-  const errors::AnyError wrapped = errors::wrap("Test3 %w (100%%)", record);
-  return text::format("%s", wrapped.Error()).empty() ? 1 : 0;
+  const error_chain::AnyError wrapped = error_chain::wrap("Test3 %w (100%%)", record);
+  const error_chain::AnyError context = error_chain::wrap("%s, try %d: %w", path, 2, wrapped);
+  static constexpr char exact[7] = "ctx %w";
+  const error_chain::AnyError from_array = error_chain::wrap(exact, context);
+  return error_chain::format("%s %d", from_array.Error(), 1).empty() ? 1 : 0;
 #elif MALFORMED == 1
-  return errors::wrap("Test3", record) ? 0 : 1;
+  return error_chain::wrap("Test3", record) ? 0 : 1;
 #elif MALFORMED == 2
-  return errors::wrap("%w and %w", record) ? 0 : 1;
+  return error_chain::wrap("%w and %w", record, record) ? 0 : 1;
 #elif MALFORMED == 3
-  return errors::wrap("Test3 %s", record) ? 0 : 1;
+  return error_chain::wrap("Test3 %s", record) ? 0 : 1;
 #elif MALFORMED == 4
-  return text::format("50% of %s", "it").empty() ? 1 : 0;
+  return error_chain::format("50% of %s", "it").empty() ? 1 : 0;
 #elif MALFORMED == 5
-  return text::format("%s %", "it").empty() ? 1 : 0;
+  return error_chain::format("%s %", "it").empty() ? 1 : 0;
 #elif MALFORMED == 6
-  return text::format("field: %w", "it").empty() ? 1 : 0;
+  return error_chain::format("field: %w", record).empty() ? 1 : 0;
 #elif MALFORMED == 7
   char runtime_format[] = "field: %s";
-  return text::format(runtime_format, "it").empty() ? 1 : 0;
+  return error_chain::format(runtime_format, "it").empty() ? 1 : 0;
+#elif MALFORMED == 8
+  return error_chain::format("%s and %s", path).empty() ? 1 : 0;
+#elif MALFORMED == 9
+  return error_chain::format("%s", path, path).empty() ? 1 : 0;
+#elif MALFORMED == 10
+  return error_chain::format("%d", path).empty() ? 1 : 0;
+#elif MALFORMED == 11
+  return error_chain::format("%s", 3).empty() ? 1 : 0;
+#elif MALFORMED == 12
+  return error_chain::wrap("%w: %s", path, record) ? 0 : 1;
+#elif MALFORMED == 13
+  return error_chain::wrap("ctx\0 %w", record) ? 0 : 1;
+#elif MALFORMED == 14
+  static constexpr char longer_than_its_text[16] = "ctx %w";
+  return error_chain::wrap(longer_than_its_text, record) ? 0 : 1;
+#elif MALFORMED == 15
+  static constexpr char unterminated[6] = {'c', 't', 'x', ' ', '%', 'w'};
+  return error_chain::wrap(unterminated, record) ? 0 : 1;
+#elif MALFORMED == 16
+  return error_chain::wrap("%w", record) == record ? 0 : 1;
+#elif MALFORMED == 17
+  return record != error_chain::AnyError(record) ? 0 : 1;
+#elif MALFORMED == 18
+  return error_chain::format("%d", true).empty() ? 1 : 0;
 #endif
 }

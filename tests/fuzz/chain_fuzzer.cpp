@@ -11,14 +11,14 @@
 #include <string>
 #include <string_view>
 
-#include "errors/any_error.hpp"
-#include "errors/find_in_chain.hpp"
-#include "errors/wrap.hpp"
+#include "error_chain/any_error.hpp"
+#include "error_chain/find_in_chain.hpp"
+#include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
 
 namespace {
 
-using errors::AnyError;
+using error_chain::AnyError;
 using field_errors::CustomError;
 using field_errors::CustomError2;
 
@@ -31,7 +31,7 @@ void require(bool holds) {
 // A format with the text it must write before and after the operand, spelled
 // out by hand rather than derived from the format.
 struct WrapCase {
-  errors::WrapFormat format;
+  error_chain::WrapFormat format;
   std::string_view before;
   std::string_view after;
 };
@@ -92,10 +92,10 @@ void check_chain(FuzzedDataProvider& input, const std::string& name) {
         wrap_cases.at(input.ConsumeIntegralInRange<std::size_t>(0, wrap_cases.size() - 1));
     // The first layer wraps the record itself, as a copy; the others share.
     chain = layer == 0 && bottom == Bottom::custom
-                ? errors::wrap(wrap_case.format, CustomError{name})
+                ? error_chain::wrap(wrap_case.format, CustomError{name})
             : layer == 0 && bottom == Bottom::custom2
-                ? errors::wrap(wrap_case.format, CustomError2{name})
-                : errors::wrap(wrap_case.format, chain);
+                ? error_chain::wrap(wrap_case.format, CustomError2{name})
+                : error_chain::wrap(wrap_case.format, chain);
     expected.insert(0, wrap_case.before).append(wrap_case.after);
     require(chain.Error() == expected);
   }
@@ -110,13 +110,13 @@ void check_chain(FuzzedDataProvider& input, const std::string& name) {
   const std::string untouched = "\x01untouched";
   CustomError custom{untouched};
   CustomError2 custom2{untouched};
-  require(errors::find_in_chain(chain, custom) == (bottom == Bottom::custom));
-  require(errors::find_in_chain(chain, custom2) == (bottom == Bottom::custom2));
+  require(error_chain::find_in_chain(chain, custom) == (bottom == Bottom::custom));
+  require(error_chain::find_in_chain(chain, custom2) == (bottom == Bottom::custom2));
   require(custom.fieldName == (bottom == Bottom::custom ? name : untouched));
   require(custom2.fieldName == (bottom == Bottom::custom2 ? name : untouched));
 
   AnyError general;
-  require(errors::find_in_chain(chain, general) && general == chain);
+  require(error_chain::find_in_chain(chain, general) && general == chain);
 }
 
 }  // namespace

@@ -1,0 +1,169 @@
+// The objects that make up error chains.
+//
+// Every error in a chain is a `Node`: an immutable object with a reference
+// count of its own, so that handles share it across threads, and a link to
+// its cause. The parts that searches and messages read (type, cause, text)
+// are plain data in the node rather than virtual calls, so that walking a
+// chain is a loop over pointers; only destruction and a user type's own
+// sameness test go through the virtual table.
+//
+// A node is released by a loop, not by the destructor of the node above it,
+// so that dropping a chain takes constant stack whatever its depth.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <string_view>
+#include <utility>
+
+#include "error_chain/detail/type_identity.hpp"
+#include "error_chain/source_location.hpp"
+
+namespace error_chain {
+class AnyError;
+}  // namespace error_chain
+
+namespace error_chain::detail {
+
+class Node {
+ public:
+  // What a node is made of. `text` holds the bytes written before the cause
+  // and then those written after it, and must outlive the node.
+  struct Parts {
+    const TypeIdentity* type;
+    const char* text;
+    std::size_t before_cause;
+    std::size_t after_cause;
+    bool message_is_whole;
+    SourceLocation location;
+    // Whether the node is at the start of its allocation, and so frees it; a
+    // node placed after another in the same allocation leaves that to the
+    // other, which it holds as its cause and so outlives.
+    bool starts_allocation;
+  };
+
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+  Node(Node&&) = delete;
+  Node& operator=(Node&&) = delete;
+
+  [[nodiscard]] const TypeIdentity& type() const noexcept { return *type_; }
+
+  // Whether this error is of the type `wanted` identifies; a plain compare of
+  // hashes decides every miss.
+  [[nodiscard]] bool has_type(const TypeIdentity& wanted) const noexcept {
+    return type_hash_ == wanted.hash && same_type(*type_, wanted);
+  }
+
+  [[nodiscard]] const Node* cause() const noexcept { return cause_; }
+
+  // This error's part of its chain's message: the text written before the
+  // cause's message and the text written after it. An error whose message is
+  // whole (`message_is_whole`) writes it all before, and its cause's message,
+  // if any, is already in it.
+  [[nodiscard]] std::string_view before_cause() const noexcept { return {text_, before_size_}; }
+  [[nodiscard]] std::string_view after_cause() const noexcept {
+    return {text_ + before_size_, after_size_};  // NOLINT(*-pointer-arithmetic)
+  }
+  [[nodiscard]] bool message_is_whole() const noexcept { return message_is_whole_; }
+
+  [[nodiscard]] SourceLocation location() const noexcept { return location_; }
+
+  // Whether this error says, through its own sameness test, that it is the
+  // same as `target`; false for errors without one.
+  [[nodiscard]] virtual bool says_same_as(const AnyError& target) const = 0;
+
+  void retain() const noexcept { references_.fetch_add(1, std::memory_order_relaxed); }
+
+  // Gives up one reference to `node`, and destroys every node that thereby
+  // loses its last one, going down the chain without recursion.
+  friend void release(const Node* node) noexcept {
+    while (node != nullptr && node->references_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      const Node* next = node->cause_;
+      if (next != nullptr && !node->owns_cause_) {
+        // The cause belongs to a value inside the node, whose destructor will
+        // give it up: hold it here so that this loop, not that destructor, is
+        // the one to go on down.
+        next->retain();
+      }
+      const bool frees_memory = node->frees_memory_;
+      void* memory = const_cast<Node*>(node);  // NOLINT(*-const-cast)
+      node->~Node();
+      if (frees_memory) {
+        ::operator delete(memory);
+      }
+      node = next;
+    }
+  }
+
+ protected:
+  explicit Node(const Parts& parts) noexcept
+      : type_(parts.type),
+        type_hash_(parts.type->hash),
+        text_(parts.text),
+        before_size_(parts.before_cause),
+        after_size_(parts.after_cause),
+        location_(parts.location),
+        message_is_whole_(parts.message_is_whole),
+        frees_memory_(parts.starts_allocation) {}
+
+
+  // Only `release` destroys nodes.
+  virtual ~Node() = default;
+
+  // Links the node to a cause that it holds one reference to, which the node
+  // gives up when it is released.
+  void adopt_cause(const Node* cause) noexcept {
+    cause_ = cause;
+    owns_cause_ = true;
+  }
+
+  // Links the node to a cause that a value inside it holds.
+  void borrow_cause(const Node* cause) noexcept {
+    cause_ = cause;
+    owns_cause_ = false;
+  }
+
+ private:
+  mutable std::atomic<std::size_t> references_{1};
+  const TypeIdentity* type_;
+  std::uint64_t type_hash_;
+  const Node* cause_ = nullptr;
+  const char* text_;
+  std::size_t before_size_;
+  std::size_t after_size_;
+  SourceLocation location_;
+  bool message_is_whole_;
+  bool owns_cause_ = false;
+  bool frees_memory_;
+};
+
+// Raw memory for nodes, freed by `release` unless handed over sooner.
+class NodeMemory {
+ public:
+  explicit NodeMemory(std::size_t size) : memory_(::operator new(size)) {}
+  NodeMemory(const NodeMemory&) = delete;
+  NodeMemory& operator=(const NodeMemory&) = delete;
+  NodeMemory(NodeMemory&&) = delete;
+  NodeMemory& operator=(NodeMemory&&) = delete;
+  ~NodeMemory() { ::operator delete(memory_); }
+
+  [[nodiscard]] char* at(std::size_t offset) const noexcept {
+    return static_cast<char*>(memory_) + offset;  // NOLINT(*-pointer-arithmetic)
+  }
+
+  // Called once the node at the start owns the memory.
+  void hand_over() noexcept { memory_ = nullptr; }
+
+ private:
+  void* memory_;
+};
+
+// Rounds `offset` up to a multiple of `alignment`, a power of two.
+constexpr std::size_t aligned(std::size_t offset, std::size_t alignment) noexcept {
+  return (offset + alignment - 1) & ~(alignment - 1);
+}
+
+}  // namespace error_chain::detail

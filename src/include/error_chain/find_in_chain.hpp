@@ -1,0 +1,100 @@
+// Searching a chain of errors.
+//
+// Each search visits an error, then its cause, then that cause's cause, until
+// an error without a cause. `first_in_chain` and `find_in_chain` look at types
+// only: an error of a type is found only by that exact type, neither by a
+// look-alike type nor by a type it derives from, and messages are never
+// compared. `is_in_chain` instead asks each error whether it is the same as a
+// given one. Types are recognised across shared libraries and plugins by the
+// rule in detail/type_identity.hpp.
+#pragma once
+
+#include <concepts>
+#include <type_traits>
+#include <utility>
+
+#include "error_chain/any_error.hpp"
+#include "error_chain/detail/node.hpp"
+#include "error_chain/detail/type_identity.hpp"
+#include "error_chain/error.hpp"
+
+namespace error_chain {
+
+// The first error of type `Type` along the chain of `error`, or null when
+// there is none. It stays valid for as long as any handle holds the chain.
+template <class Type>
+  requires detail::error_other_than_any<Type>
+[[nodiscard]] const Type* first_in_chain(const AnyError& error) noexcept;
+
+// Stores a copy of the first error along the chain of `error` that fits
+// `target` and answers true; answers false and leaves `target` as it was when
+// none fits. A target of an error type is fitted by an error of exactly that
+// type; an `AnyError` target by any error, so it receives `error` itself.
+// Safe when `target` itself holds the chain: the copy is made before `target`
+// is assigned, so a target whose assignment fails is left as it was.
+template <error Target>
+  requires std::copyable<Target>
+bool find_in_chain(const AnyError& error, Target& target);
+
+// Whether some error along the chain of `error` is the same as `target`: the
+// very object that `target` holds, when it is an `AnyError`, or one whose own
+// `Is(target)` answers true.
+template <error Target>
+  requires std::copyable<Target>
+[[nodiscard]] bool is_in_chain(const AnyError& error, const Target& target);
+
+// ---------------------------------------------------------------------------
+
+template <class Type>
+  requires detail::error_other_than_any<Type>
+const Type* first_in_chain(const AnyError& error) noexcept {
+  const detail::TypeIdentity& wanted = detail::identity_of<Type>();
+  for (const detail::Node* node = detail::NodeAccess::node(error); node != nullptr;
+       node = node->cause()) {
+    if (node->has_type(wanted)) {
+      return &static_cast<const detail::ValueNode<Type>*>(node)->value();
+    }
+  }
+  return nullptr;
+}
+
+template <error Target>
+  requires std::copyable<Target>
+bool find_in_chain(const AnyError& error, Target& target) {
+  if constexpr (std::is_same_v<Target, AnyError>) {
+    if (!error) {
+      return false;
+    }
+    target = error;
+    return true;
+  } else {
+    const Target* found = first_in_chain<Target>(error);
+    if (found == nullptr) {
+      return false;
+    }
+    Target copy = *found;
+    target = std::move(copy);
+    return true;
+  }
+}
+
+template <error Target>
+  requires std::copyable<Target>
+bool is_in_chain(const AnyError& error, const Target& target) {
+  if constexpr (std::is_same_v<Target, AnyError>) {
+    const detail::Node* wanted = detail::NodeAccess::node(target);
+    for (const detail::Node* node = detail::NodeAccess::node(error); node != nullptr;
+         node = node->cause()) {
+      if (node == wanted || node->says_same_as(target)) {
+        return true;
+      }
+    }
+    return false;
+  } else {
+    // A plain value is nowhere in the chain as an object, so only the errors'
+    // own tests can answer; they are asked about it as an `AnyError`.
+    return is_in_chain(error, AnyError(target));
+  }
+}
+
+}  // namespace error_chain

@@ -1,0 +1,302 @@
+// Text formats checked at compile time.
+//
+// A format is a string literal with directives that each take the next
+// operand: `%s` a text (anything that converts to `std::string_view`), `%d` an
+// integer, and, in a wrap format only, exactly one `%w` for the error being
+// wrapped; `%%` writes one `%`. The literal is checked against the number and
+// kinds of the operands when the program is compiled, so a malformed format,
+// a missing or extra operand or an operand of the wrong kind never reaches a
+// run: it fails to build, naming what is wrong. Operands are always data:
+// whatever an operand holds is written as it stands, never read as a format.
+#pragma once
+
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "error_chain/error.hpp"
+#include "error_chain/source_location.hpp"
+
+namespace error_chain {
+
+namespace detail {
+enum class FormatUse : std::uint8_t { text, wrap };
+
+template <FormatUse Use, class... Operands, std::size_t Size>
+consteval std::string_view checked_format(const char (&literal)[Size]);  // NOLINT(*-avoid-c-arrays)
+}  // namespace detail
+
+// A format for text: `%s` and `%d` directives, one for each of `Operands` in
+// order, and `%%`. Built only from a string literal that passes the checks.
+template <class... Operands>
+class Format {
+ public:
+  // Implicit, so that a literal can stand where a format is wanted; taking
+  // the literal as an array is what lets the compiler check its text.
+  template <std::size_t Size>
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,*-avoid-c-arrays)
+  consteval Format(const char (&literal)[Size])
+      : text_(detail::checked_format<detail::FormatUse::text, Operands...>(literal)) {}
+
+  // The format as written, escapes and directives included.
+  [[nodiscard]] constexpr std::string_view text() const noexcept { return text_; }
+
+ private:
+  std::string_view text_;
+};
+
+// A format for a wrap: as `Format`, with exactly one `%w` whose operand is the
+// error being wrapped. It also records where it was written.
+template <class... Operands>
+class WrapFormat {
+ public:
+  // Implicit, as `Format`'s; `where` is the place of the call that passes the
+  // literal.
+  template <std::size_t Size>
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,*-avoid-c-arrays)
+  consteval WrapFormat(const char (&literal)[Size],
+                       SourceLocation where = SourceLocation::current())
+      : text_(detail::checked_format<detail::FormatUse::wrap, Operands...>(literal)),
+        where_(where) {}
+
+  // The format as written, escapes and directives included.
+  [[nodiscard]] constexpr std::string_view text() const noexcept { return text_; }
+
+  // Where the wrap was written.
+  [[nodiscard]] constexpr SourceLocation location() const noexcept { return where_; }
+
+ private:
+  std::string_view text_;
+  SourceLocation where_;
+};
+
+// `format` with each directive replaced by its operand's text.
+template <class... Operands>
+[[nodiscard]] std::string format(Format<std::type_identity_t<Operands>...> format,
+                                 const Operands&... operands);
+
+// Appends to `out` what `format` would return, growing `out` at most once.
+template <class... Operands>
+void append_formatted(std::string& out, Format<std::type_identity_t<Operands>...> format,
+                      const Operands&... operands);
+
+// Calls `write` with each piece of the formatted text in order, so that a
+// caller can send the text somewhere without building it first.
+template <class Write, class... Operands>
+void for_each_piece(Write&& write, Format<std::type_identity_t<Operands>...> format,
+                    const Operands&... operands);
+
+// ---------------------------------------------------------------------------
+
+namespace detail {
+
+// Never defined: reaching one of these while checking a format makes the
+// format not a constant expression, and the compiler names the function in its
+// diagnostic, which is the message the writer of a bad format gets to read.
+void format_literal_holds_a_nul_byte();
+void format_literal_is_not_nul_terminated();
+void format_has_a_stray_percent_sign();
+void format_has_more_directives_than_operands();
+void format_has_more_operands_than_directives();
+void format_directive_s_needs_a_text_operand();
+void format_directive_d_needs_an_integer_operand();
+void format_directive_w_needs_an_error_operand();
+void format_directive_w_is_for_wrap_formats_only();
+void wrap_format_needs_exactly_one_w_directive();
+
+enum class OperandKind : std::uint8_t { text, integer, error, other };
+
+template <class Value>
+inline constexpr bool is_character =
+    std::is_same_v<Value, char> || std::is_same_v<Value, wchar_t> ||
+    std::is_same_v<Value, char8_t> || std::is_same_v<Value, char16_t> ||
+    std::is_same_v<Value, char32_t>;
+
+// Integers up to 64 bits; `bool` and the character types are not numbers.
+template <class Value>
+inline constexpr bool is_integer = std::is_integral_v<Value> && !std::is_same_v<Value, bool> &&
+                                   !is_character<Value> && sizeof(Value) <= sizeof(std::uint64_t);
+
+template <class Operand>
+consteval OperandKind kind_of() {
+  using Value = std::remove_cvref_t<Operand>;
+  if constexpr (error<Value>) {
+    return OperandKind::error;
+  } else if constexpr (std::is_convertible_v<const Value&, std::string_view>) {
+    return OperandKind::text;
+  } else if constexpr (is_integer<Value>) {
+    return OperandKind::integer;
+  } else {
+    return OperandKind::other;
+  }
+}
+
+template <FormatUse Use, class... Operands, std::size_t Size>
+consteval std::string_view checked_format(const char (&literal)[Size]) {  // NOLINT(*-c-arrays)
+  if (literal[Size - 1] != '\0') {
+    format_literal_is_not_nul_terminated();
+  }
+  const std::string_view text(literal, Size - 1);
+  if (text.find('\0') != std::string_view::npos) {
+    format_literal_holds_a_nul_byte();
+  }
+  constexpr std::array<OperandKind, sizeof...(Operands)> kinds{kind_of<Operands>()...};
+  std::size_t operand = 0;
+  std::size_t causes = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '%') {
+      continue;
+    }
+    ++at;
+    const char directive = at < text.size() ? text[at] : '\0';
+    if (directive == '%') {
+      continue;
+    }
+    if (directive != 's' && directive != 'd' && directive != 'w') {
+      format_has_a_stray_percent_sign();
+    }
+    if (directive == 'w' && Use != FormatUse::wrap) {
+      format_directive_w_is_for_wrap_formats_only();
+    }
+    if (operand == kinds.size()) {
+      format_has_more_directives_than_operands();
+    }
+    const OperandKind kind = kinds.at(operand);
+    if (directive == 's' && kind != OperandKind::text) {
+      format_directive_s_needs_a_text_operand();
+    }
+    if (directive == 'd' && kind != OperandKind::integer) {
+      format_directive_d_needs_an_integer_operand();
+    }
+    if (directive == 'w') {
+      if (kind != OperandKind::error) {
+        format_directive_w_needs_an_error_operand();
+      }
+      ++causes;
+    }
+    ++operand;
+  }
+  if (Use == FormatUse::wrap && causes != 1) {
+    wrap_format_needs_exactly_one_w_directive();
+  }
+  if (operand != kinds.size()) {
+    format_has_more_operands_than_directives();
+  }
+  return text;
+}
+
+// The text that one operand writes: a text operand's own bytes, an integer's
+// decimal digits, and nothing for an error, whose place a wrap gives to its
+// cause. It may view the operand, so it lives no longer than one call.
+class OperandText {
+ public:
+  template <class Operand>
+  explicit OperandText(const Operand& operand) noexcept {
+    constexpr OperandKind kind = kind_of<Operand>();
+    if constexpr (kind == OperandKind::text) {
+      text_ = std::string_view(operand);
+    } else if constexpr (kind == OperandKind::integer) {
+      const std::to_chars_result written =
+          std::to_chars(digits_.data(), digits_.data() + digits_.size(), operand);
+      text_ = std::string_view(digits_.data(), static_cast<std::size_t>(written.ptr - digits_.data()));
+    }
+  }
+
+  // The text may point into the object itself, which must therefore stay put.
+  OperandText(const OperandText&) = delete;
+  OperandText& operator=(const OperandText&) = delete;
+  OperandText(OperandText&&) = delete;
+  OperandText& operator=(OperandText&&) = delete;
+  ~OperandText() = default;
+
+  [[nodiscard]] std::string_view text() const noexcept { return text_; }
+
+ private:
+  // Enough for any integer of up to 64 bits, its sign included.
+  std::array<char, 20> digits_{};
+  std::string_view text_;
+};
+
+template <class... Operands>
+using OperandTexts = std::array<OperandText, sizeof...(Operands)>;
+
+// Calls `write` with each piece of an already checked `format`, the operands'
+// texts in place of their directives, and `at_cause` in place of `%w`.
+template <class Write, class AtCause>
+void for_each_piece(std::string_view format, std::span<const OperandText> operands, Write& write,
+                    AtCause& at_cause) {
+  std::size_t operand = 0;
+  std::size_t start = 0;
+  for (std::size_t at = format.find('%'); at != std::string_view::npos;
+       at = format.find('%', start)) {
+    const char directive = format[at + 1];
+    // An escape writes its first `%` with the text before it.
+    const std::size_t literal_end = directive == '%' ? at + 1 : at;
+    if (literal_end > start) {
+      write(format.substr(start, literal_end - start));
+    }
+    start = at + 2;
+    if (directive == '%') {
+      continue;
+    }
+    if (directive == 'w') {
+      at_cause();
+    } else if (const std::string_view text = operands[operand].text(); !text.empty()) {
+      write(text);
+    }
+    ++operand;
+  }
+  if (start < format.size()) {
+    write(format.substr(start));
+  }
+}
+
+// How many bytes `for_each_piece` writes before `%w` and after it.
+struct PieceSizes {
+  std::size_t before_cause = 0;
+  std::size_t after_cause = 0;
+};
+
+inline PieceSizes piece_sizes(std::string_view format, std::span<const OperandText> operands) {
+  PieceSizes sizes;
+  std::size_t* current = &sizes.before_cause;
+  auto count = [&current](std::string_view piece) { *current += piece.size(); };
+  auto switch_sides = [&current, &sizes] { current = &sizes.after_cause; };
+  for_each_piece(format, operands, count, switch_sides);
+  return sizes;
+}
+
+// A text format has no `%w`, so this is never called.
+inline void no_cause() noexcept {}
+
+}  // namespace detail
+
+template <class Write, class... Operands>
+void for_each_piece(Write&& write, Format<std::type_identity_t<Operands>...> format,
+                    const Operands&... operands) {
+  const detail::OperandTexts<Operands...> texts{detail::OperandText(operands)...};
+  detail::for_each_piece(format.text(), texts, write, detail::no_cause);
+}
+
+template <class... Operands>
+void append_formatted(std::string& out, Format<std::type_identity_t<Operands>...> format,
+                      const Operands&... operands) {
+  const detail::OperandTexts<Operands...> texts{detail::OperandText(operands)...};
+  out.reserve(out.size() + detail::piece_sizes(format.text(), texts).before_cause);
+  auto append = [&out](std::string_view piece) { out.append(piece); };
+  detail::for_each_piece(format.text(), texts, append, detail::no_cause);
+}
+
+template <class... Operands>
+std::string format(Format<std::type_identity_t<Operands>...> format, const Operands&... operands) {
+  std::string out;
+  append_formatted<Operands...>(out, format, operands...);
+  return out;
+}
+
+}  // namespace error_chain

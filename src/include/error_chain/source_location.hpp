@@ -1,0 +1,45 @@
+// Where in the source an error was made.
+//
+// A `SourceLocation` is taken where a wrap or an error value is written, for
+// logs to show which call added which layer of a chain. It is two words, file
+// and line, taken by compiler builtins that g++ and clang++ both have, so that
+// it costs no allocation and needs no `<source_location>`.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace error_chain {
+
+// A file and a line, or nowhere when not known.
+class SourceLocation {
+ public:
+  // Nowhere.
+  constexpr SourceLocation() noexcept = default;
+
+  // The place where it is called from, when used as a default argument.
+  [[nodiscard]] static constexpr SourceLocation current(
+      const char* file = __builtin_FILE(), std::uint_least32_t line = __builtin_LINE()) noexcept {
+    return SourceLocation(file, line);
+  }
+
+  // Whether a place is known.
+  [[nodiscard]] constexpr bool known() const noexcept { return file_ != nullptr; }
+
+  // The source file as the compiler was given it; empty when not known.
+  [[nodiscard]] constexpr std::string_view file() const noexcept {
+    return file_ == nullptr ? std::string_view() : std::string_view(file_);
+  }
+
+  // The line, from 1; 0 when not known.
+  [[nodiscard]] constexpr std::uint_least32_t line() const noexcept { return line_; }
+
+ private:
+  constexpr SourceLocation(const char* file, std::uint_least32_t line) noexcept
+      : file_(file), line_(line) {}
+
+  const char* file_ = nullptr;
+  std::uint_least32_t line_ = 0;
+};
+
+}  // namespace error_chain

@@ -1,0 +1,135 @@
+// Wrapping: a new error around an existing one.
+//
+// `wrap` builds an error from a format with one `%w` and any number of
+// context operands (`%s`, `%d`): its message is the format with each
+// operand's text in place of its directive and the wrapped error's message in
+// place of `%w`, and its cause is the wrapped error. A plain error value is
+// copied into the new error, or moved when passed as an rvalue, so move-only
+// errors can be wrapped; an `AnyError` is shared, so the new error's cause is
+// the very object the operand held. Either way the chain is fixed once built:
+// reassigning the variables it was built from changes nothing in it.
+//
+// A wrap is one allocation, its context included, however long: it keeps its
+// own text and a link to its cause, never a copy of the text below it, so a
+// chain costs time and memory linear in its depth. It also records the file
+// and line of the call that made it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <new>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "error_chain/any_error.hpp"
+#include "error_chain/detail/node.hpp"
+#include "error_chain/detail/type_identity.hpp"
+#include "error_chain/format.hpp"
+
+namespace error_chain {
+
+// A new error: `format` filled with the operands, the one at `%w` as its
+// cause. Wrapping an empty `AnyError` gives an error without a cause.
+template <class... Operands>
+[[nodiscard]] AnyError wrap(WrapFormat<std::type_identity_t<Operands>...> format,
+                            Operands&&... operands);
+
+// ---------------------------------------------------------------------------
+
+namespace detail {
+
+// A wrapped error, followed in its allocation by its own text.
+class WrapNode final : public Node {
+ public:
+  // Takes over the one reference to `cause` that the caller held.
+  WrapNode(const Parts& parts, const Node* cause) noexcept : Node(parts) { adopt_cause(cause); }
+
+  [[nodiscard]] bool says_same_as(const AnyError& /*target*/) const override { return false; }
+};
+
+// Where the one error among a wrap's operands stands.
+template <class... Operands>
+consteval std::size_t cause_position() {
+  constexpr std::array<OperandKind, sizeof...(Operands)> kinds{kind_of<Operands>()...};
+  std::size_t position = 0;
+  while (kinds.at(position) != OperandKind::error) {
+    ++position;
+  }
+  return position;
+}
+
+// Writes the wrap's own text, the pieces before `%w` then those after, at
+// `out`.
+inline void write_wrap_text(char* out, std::string_view format,
+                            std::span<const OperandText> operands) {
+  auto write = [&out](std::string_view piece) {
+    out += piece.copy(out, piece.size());  // NOLINT(*-pointer-arithmetic)
+  };
+  auto at_cause = [] {};
+  for_each_piece(format, operands, write, at_cause);
+}
+
+// Makes the wrap node at `at` in `memory`, its text at `text_at`.
+inline const Node* make_wrap_node(const NodeMemory& memory, std::size_t at, std::size_t text_at,
+                                  std::string_view format, SourceLocation where,
+                                  std::span<const OperandText> operands, PieceSizes sizes,
+                                  const Node* cause) {
+  char* text = memory.at(text_at);
+  write_wrap_text(text, format, operands);
+  const Node::Parts parts{&identity_of<WrapNode>(), text, sizes.before_cause, sizes.after_cause,
+                          false, where, at == 0};
+  return ::new (memory.at(at)) WrapNode(parts, cause);
+}
+
+// Wraps an error that already exists, sharing it.
+inline AnyError wrap_shared(AnyError cause, std::string_view format, SourceLocation where,
+                            std::span<const OperandText> operands) {
+  const PieceSizes sizes = piece_sizes(format, operands);
+  const std::size_t text_at = sizeof(WrapNode);
+  NodeMemory memory(text_at + sizes.before_cause + sizes.after_cause);
+  const Node* node = make_wrap_node(memory, 0, text_at, format, where, operands, sizes,
+                                    NodeAccess::take(std::move(cause)));
+  memory.hand_over();
+  return NodeAccess::adopt(node);
+}
+
+// Wraps a plain error value, placing it in the same allocation as the wrap:
+// the value first, then the wrap, the wrap's text and the value's message.
+template <class Value, class Source>
+AnyError wrap_value(Source&& cause, std::string_view format, SourceLocation where,
+                    std::span<const OperandText> operands) {
+  const std::string message = std::as_const(cause).Error();
+  const PieceSizes sizes = piece_sizes(format, operands);
+  const std::size_t wrap_at = aligned(sizeof(ValueNode<Value>), alignof(WrapNode));
+  const std::size_t text_at = wrap_at + sizeof(WrapNode);
+  const std::size_t message_at = text_at + sizes.before_cause + sizes.after_cause;
+  NodeMemory memory(message_at + message.size());
+  const Node* value =
+      make_value_node<Value>(memory, std::forward<Source>(cause), message, message_at, where);
+  const Node* node = make_wrap_node(memory, wrap_at, text_at, format, where, operands, sizes, value);
+  memory.hand_over();
+  return NodeAccess::adopt(node);
+}
+
+}  // namespace detail
+
+template <class... Operands>
+AnyError wrap(WrapFormat<std::type_identity_t<Operands>...> format, Operands&&... operands) {
+  const detail::OperandTexts<Operands...> texts{detail::OperandText(operands)...};
+  constexpr std::size_t position = detail::cause_position<Operands...>();
+  auto&& cause = std::get<position>(std::forward_as_tuple(std::forward<Operands>(operands)...));
+  using Cause = decltype(cause);
+  using Value = std::remove_cvref_t<Cause>;
+  if constexpr (std::is_same_v<Value, AnyError>) {
+    return detail::wrap_shared(std::forward<Cause>(cause), format.text(), format.location(),
+                               texts);
+  } else {
+    return detail::wrap_value<Value>(std::forward<Cause>(cause), format.text(), format.location(),
+                                     texts);
+  }
+}
+
+}  // namespace error_chain

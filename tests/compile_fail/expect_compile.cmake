@@ -1,0 +1,15 @@
+# Compiles one case of malformed_format.cpp and checks the outcome: with an
+# empty REASON the compiler must succeed; otherwise it must fail, and its
+# diagnostics must match REASON, so that a failure for some other cause does
+# not pass. Run as: cmake -DCOMMAND=<compiler;arguments> -DREASON=<regex> -P
+execute_process(COMMAND ${COMMAND} RESULT_VARIABLE result OUTPUT_VARIABLE output
+  ERROR_VARIABLE output)
+if(REASON STREQUAL "")
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "a well-formed case failed to compile:\n${output}")
+  endif()
+elseif(result EQUAL 0)
+  message(FATAL_ERROR "compiled, but must fail with: ${REASON}")
+elseif(NOT output MATCHES "${REASON}")
+  message(FATAL_ERROR "failed, but not with: ${REASON}\n${output}")
+endif()

@@ -1,0 +1,43 @@
+// Uses the layer for errors of its own, and fails (exit status 1) on any
+// answer that is not what the layer promises.
+
+#include <error_chain/any_error.hpp>
+#include <error_chain/find_in_chain.hpp>
+#include <error_chain/render.hpp>
+#include <error_chain/version.hpp>
+#include <error_chain/wrap.hpp>
+#include <string>
+
+#if __has_include(<console.hpp>) || __has_include(<field_errors.hpp>)
+#error "the program's own headers must not reach a project that uses the layer"
+#endif
+
+namespace consumer {
+
+struct NotFound {
+  std::string name;
+  [[nodiscard]] std::string Error() const { return error_chain::format("%s not found", name); }
+};
+
+struct FileError {
+  std::string path;
+  error_chain::AnyError reason;
+  [[nodiscard]] std::string Error() const {
+    return error_chain::format("%s: %s", path, reason.Error());
+  }
+  [[nodiscard]] const error_chain::AnyError& cause() const { return reason; }
+};
+
+}  // namespace consumer
+
+int main() {
+  const error_chain::AnyError error = error_chain::wrap(
+      "sync (try %d): %w", 2, consumer::FileError{"a.toml", consumer::NotFound{"a.toml"}});
+  const consumer::FileError* file = error_chain::first_in_chain<consumer::FileError>(error);
+  consumer::NotFound missing;
+  const bool right = error.Error() == "sync (try 2): a.toml: a.toml not found" &&
+                     file != nullptr && file->path == "a.toml" &&
+                     error_chain::find_in_chain(error, missing) && missing.name == "a.toml" &&
+                     !error_chain::render(error).empty() && error_chain::version_major == 1;
+  return right ? 0 : 1;
+}

@@ -1,0 +1,29 @@
+// Each translation unit that includes this declares its own `Clash`, a type of
+// the same name and shape in an unnamed namespace, and the functions below to
+// make one and to look for its own.
+#pragma once
+
+#include <string>
+
+#include "error_chain/any_error.hpp"
+
+namespace {
+
+struct Clash {
+  int value = 0;
+  [[nodiscard]] std::string Error() const { return "clash"; }
+};
+
+}  // namespace
+
+namespace identity_units {
+
+// An error of this unit's `Clash`, wrapped once.
+error_chain::AnyError make_clash_in_first_unit();
+error_chain::AnyError make_clash_in_second_unit();
+
+// Whether the chain holds this unit's `Clash`.
+bool finds_clash_of_first_unit(const error_chain::AnyError& error);
+bool finds_clash_of_second_unit(const error_chain::AnyError& error);
+
+}  // namespace identity_units
