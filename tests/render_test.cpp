@@ -26,18 +26,16 @@ struct Retry {
 
 TEST(Render, ShowsOneErrorALineOutermostFirstWithWhereItWasMade) {
   const std::string file = __FILE__;
-  const int line = __LINE__;
+  const int first_line = __LINE__ + 1;
   const AnyError record = CustomError{"Test1"};
   const AnyError read = wrap("reading %s: %w (%d%%)", "a.toml", record, 50);
   const AnyError sync = wrap("sync: %w", Retry{3, read});
-  const auto at = [&file, line](int offset) {
-    return " at " + file + ":" + std::to_string(line + offset) + "\n";
-  };
-  EXPECT_EQ(render(sync), "sync: %w" + at(3) +
+  const auto at = [&file](int line) { return " at " + file + ":" + std::to_string(line) + "\n"; };
+  EXPECT_EQ(render(sync), "sync: %w" + at(first_line + 2) +
                               "gave up after 3 attempts: reading a.toml: missing field: Test1 "
                               "(50%)" +
-                              at(3) + "reading a.toml: %w (50%)" + at(2) +
-                              "missing field: Test1" + at(1));
+                              at(first_line + 2) + "reading a.toml: %w (50%)" + at(first_line + 1) +
+                              "missing field: Test1" + at(first_line));
 }
 
 TEST(Render, OfNoErrorIsEmpty) { EXPECT_EQ(render(AnyError()), ""); }
