@@ -1,18 +1,23 @@
-// What the error layer costs, next to two references over the same chain
-// shapes doing the same work (visit each error, tell its type, copy a found
-// record into a slot):
-//   - Floor: a hand-written singly linked list of tagged nodes, walked with a
-//     plain loop: the least any search can do.
-//   - Nested: standard exceptions nested with std::throw_with_nested and
-//     searched by rethrowing each level, what C++ offers out of the box.
-// A chain of depth N holds N errors: N - 1 wrapped errors around a record.
+// What the error layer costs, next to references doing the same work:
+//   - Searches, next to the floor, a hand-written singly linked list of tagged
+//     nodes walked with a plain loop (the least any search can do), and next
+//     to standard exceptions nested with std::throw_with_nested and searched by
+//     rethrowing each level, what C++ offers out of the box. A chain of depth N
+//     holds N errors: N - 1 wrapped errors around a record.
+//   - Building chains of many layers: time and heap bytes per layer.
+//   - A wrap, next to one std::make_shared of a node holding a type tag, a
+//     format and a cause; a message, next to copying a finished message of the
+//     same length into a new std::string.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,8 +27,29 @@
 #include "chain_of.hpp"
 #include "error_chain/any_error.hpp"
 #include "error_chain/find_in_chain.hpp"
+#include "error_chain/render.hpp"
 #include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
+
+// Every allocation is counted, so that a benchmark can report the heap bytes
+// its work takes; the count costs every row the same.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables,cppcoreguidelines-no-malloc,hicpp-no-malloc,cppcoreguidelines-owning-memory)
+namespace {
+std::size_t allocated_bytes = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocated_bytes += size;
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+    return memory;
+  }
+  throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept { std::free(memory); }
+
+void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables,cppcoreguidelines-no-malloc,hicpp-no-malloc,cppcoreguidelines-owning-memory)
 
 namespace {
 
@@ -173,6 +199,29 @@ void search_nested(benchmark::State& state) {
 
 // ---- building and reading errors ----------------------------------------------------
 
+// Builds chains of `layers` layers of "x%w" around a record, and reports the
+// time and the heap bytes that each layer takes.
+void build_chain(benchmark::State& state) {
+  const std::int64_t layers = state.range(0);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::size_t before = allocated_bytes;
+    AnyError chain = error_chain::wrap("x%w", CustomError{"Test1"});
+    for (std::int64_t layer = 1; layer < layers; ++layer) {
+      chain = error_chain::wrap("x%w", std::move(chain));
+    }
+    bytes = allocated_bytes - before;
+    state.PauseTiming();
+    chain = AnyError();
+    state.ResumeTiming();
+  }
+  state.counters["ns_per_layer"] = benchmark::Counter(
+      static_cast<double>(layers), benchmark::Counter::kIsIterationInvariantRate |
+                                       benchmark::Counter::kInvert);
+  state.counters["bytes_per_layer"] =
+      static_cast<double>(bytes) / static_cast<double>(layers);
+}
+
 void wrap_record(benchmark::State& state) {
   const CustomError record{"Test1"};
   for (auto _ : state) {
@@ -187,10 +236,52 @@ void wrap_error(benchmark::State& state) {
   }
 }
 
-void message_of_depth_3(benchmark::State& state) {
-  const AnyError chain = layer_chain(3);
+void wrap_error_with_path(benchmark::State& state) {
+  const AnyError test3 = error_chain::wrap("Test3 %w", CustomError{"Test1"});
+  const std::string path = "/var/lib/sync/settings/settings.toml";
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(error_chain::wrap("reading %s (try %d): %w", path, 2, test3));
+  }
+}
+
+// The reference for a wrap: one std::make_shared of a node holding a type
+// tag, a format and a cause, sharing the cause.
+struct ReferenceNode {
+  const void* tag;
+  std::string_view format;
+  std::shared_ptr<const ReferenceNode> cause;
+};
+
+void reference_make_shared_node(benchmark::State& state) {
+  static const int tag = 0;
+  const auto test3 = std::make_shared<const ReferenceNode>(ReferenceNode{&tag, "Test3 %w", nullptr});
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        std::make_shared<const ReferenceNode>(ReferenceNode{&tag, "Test4: %w", test3}));
+  }
+}
+
+void message(benchmark::State& state) {
+  const AnyError chain = layer_chain(state.range(0));
   for (auto _ : state) {
     benchmark::DoNotOptimize(chain.Error());
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+// The reference for a message: copying a finished message of the same length
+// as the depth-3 chain's into a new std::string.
+void reference_copy_message(benchmark::State& state) {
+  const std::string finished = layer_chain(3).Error();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::string(finished));
+  }
+}
+
+void render_depth_3(benchmark::State& state) {
+  const AnyError chain = layer_chain(3);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(error_chain::render(chain));
   }
 }
 
@@ -206,6 +297,8 @@ void record_is(benchmark::State& state) {
 // wanted type, so the whole chain is walked. General: any error fits.
 using Benchmark = void (*)(benchmark::State&);
 
+// Nested exceptions stop at depth 64: rethrowing a thousand levels per search
+// would take the whole run and show nothing new.
 template <class Slot>
 void register_searches(std::string_view kind) {
   const std::array<std::pair<std::string_view, Benchmark>, 3> searches{
@@ -216,12 +309,12 @@ void register_searches(std::string_view kind) {
     std::string name(reference);
     name += '/';
     name += kind;
-    benchmark::RegisterBenchmark(name.c_str(), search)
-        ->Arg(1)
-        ->Arg(3)
-        ->Arg(16)
-        ->Arg(64)
-        ->Complexity(benchmark::oN);
+    benchmark::internal::Benchmark* registered =
+        benchmark::RegisterBenchmark(name.c_str(), search)->Arg(1)->Arg(3)->Arg(16)->Arg(64);
+    if (reference != "nested") {
+      registered->Arg(1024);
+    }
+    registered->Complexity(benchmark::oN);
   }
 }
 
@@ -231,9 +324,19 @@ int main(int argc, char** argv) {
   register_searches<CustomError>("found");
   register_searches<CustomError2>("missed");
   register_searches<AnyError>("general");
+  benchmark::RegisterBenchmark("build", build_chain)
+      ->Arg(1000)
+      ->Arg(4000)
+      ->Arg(16000)
+      ->Arg(64000)
+      ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("wrap_record", wrap_record);
   benchmark::RegisterBenchmark("wrap_error", wrap_error);
-  benchmark::RegisterBenchmark("message_of_depth_3", message_of_depth_3);
+  benchmark::RegisterBenchmark("wrap_error_with_path", wrap_error_with_path);
+  benchmark::RegisterBenchmark("reference/make_shared_node", reference_make_shared_node);
+  benchmark::RegisterBenchmark("message", message)->Arg(1)->Arg(3)->Arg(64)->Arg(1024);
+  benchmark::RegisterBenchmark("reference/copy_message", reference_copy_message);
+  benchmark::RegisterBenchmark("render_depth_3", render_depth_3);
   benchmark::RegisterBenchmark("record_is", record_is);
 
   benchmark::Initialize(&argc, argv);

@@ -1,18 +1,19 @@
-// Reads arbitrary bytes as field names and chain shapes, and checks what the
+// Reads arbitrary bytes as field names, context operands and chain shapes, and checks what the
 // records, the wrapping formatter and the search promise about them. Any
 // broken promise aborts, which the fuzzer reports with the input that broke it.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <string_view>
+#include <utility>
 
 #include "error_chain/any_error.hpp"
 #include "error_chain/find_in_chain.hpp"
+#include "error_chain/render.hpp"
 #include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
 
@@ -28,22 +29,49 @@ void require(bool holds) {
   }
 }
 
-// A format with the text it must write before and after the operand, spelled
-// out by hand rather than derived from the format.
-struct WrapCase {
-  error_chain::WrapFormat format;
-  std::string_view before;
-  std::string_view after;
+// The text each wrap case must write before and after its cause, spelled out
+// by hand rather than derived from the format.
+struct Sides {
+  std::string before;
+  std::string after;
 };
 
-constexpr std::array<WrapCase, 6> wrap_cases{{
-    {"Test3 %w", "Test3 ", ""},
-    {"Test4: %w", "Test4: ", ""},
-    {"%w", "", ""},
-    {"[%w]", "[", "]"},
-    {"100%% sure: %w", "100% sure: ", ""},
-    {"%w (%%s %%w %%%%)", "", " (%s %w %%)"},
-}};
+constexpr int wrap_cases = 8;
+
+// Wraps `cause` with wrap case `which`, using `context` and `number` where the
+// case takes them, and says what the case must write around the cause.
+template <class Cause>
+AnyError wrap_case(int which, Cause&& cause, const std::string& context, int number,
+                   Sides& sides) {
+  const std::string digits = std::to_string(number);
+  switch (which) {
+    case 0:
+      sides = {"Test3 ", ""};
+      return error_chain::wrap("Test3 %w", std::forward<Cause>(cause));
+    case 1:
+      sides = {"Test4: ", ""};
+      return error_chain::wrap("Test4: %w", std::forward<Cause>(cause));
+    case 2:
+      sides = {"", ""};
+      return error_chain::wrap("%w", std::forward<Cause>(cause));
+    case 3:
+      sides = {"[", "]"};
+      return error_chain::wrap("[%w]", std::forward<Cause>(cause));
+    case 4:
+      sides = {"100% sure: ", ""};
+      return error_chain::wrap("100%% sure: %w", std::forward<Cause>(cause));
+    case 5:
+      sides = {"", " (%s %w %%)"};
+      return error_chain::wrap("%w (%%s %%w %%%%)", std::forward<Cause>(cause));
+    case 6:
+      sides = {"reading " + context + " (try " + digits + "): ", ""};
+      return error_chain::wrap("reading %s (try %d): %w", context, number,
+                               std::forward<Cause>(cause));
+    default:
+      sides = {digits + "<", ">" + context};
+      return error_chain::wrap("%d<%w>%s", number, std::forward<Cause>(cause), context);
+  }
+}
 
 // An error of neither record type, to end some chains with.
 struct OtherError {
@@ -83,20 +111,22 @@ void check_records(const std::string& first, const std::string& second) {
 void check_chain(FuzzedDataProvider& input, const std::string& name) {
   const auto bottom = static_cast<Bottom>(input.ConsumeIntegralInRange<int>(0, 2));
   const int layers = input.ConsumeIntegralInRange<int>(0, 64);
+  const std::string context = input.ConsumeRandomLengthString(64);
+  const int number = input.ConsumeIntegral<int>();
 
   AnyError chain = make_bottom(bottom, name);
   const AnyError innermost = chain;
   std::string expected = message_of(bottom, name);
   for (int layer = 0; layer < layers; ++layer) {
-    const WrapCase& wrap_case =
-        wrap_cases.at(input.ConsumeIntegralInRange<std::size_t>(0, wrap_cases.size() - 1));
+    const int which = input.ConsumeIntegralInRange<int>(0, wrap_cases - 1);
+    Sides sides;
     // The first layer wraps the record itself, as a copy; the others share.
     chain = layer == 0 && bottom == Bottom::custom
-                ? error_chain::wrap(wrap_case.format, CustomError{name})
+                ? wrap_case(which, CustomError{name}, context, number, sides)
             : layer == 0 && bottom == Bottom::custom2
-                ? error_chain::wrap(wrap_case.format, CustomError2{name})
-                : error_chain::wrap(wrap_case.format, chain);
-    expected.insert(0, wrap_case.before).append(wrap_case.after);
+                ? wrap_case(which, CustomError2{name}, context, number, sides)
+                : wrap_case(which, chain, context, number, sides);
+    expected.insert(0, sides.before).append(sides.after);
     require(chain.Error() == expected);
   }
 
@@ -107,6 +137,10 @@ void check_chain(FuzzedDataProvider& input, const std::string& name) {
   require(last.Error() == message_of(bottom, name) && !last.cause());
   require(layers > 0 || last == innermost);
 
+  const std::string rendered = error_chain::render(chain);
+  require(std::count(rendered.begin(), rendered.end(), '\n') >=
+          static_cast<std::ptrdiff_t>(layers) + 1);
+
   const std::string untouched = "\x01untouched";
   CustomError custom{untouched};
   CustomError2 custom2{untouched};
@@ -114,6 +148,7 @@ void check_chain(FuzzedDataProvider& input, const std::string& name) {
   require(error_chain::find_in_chain(chain, custom2) == (bottom == Bottom::custom2));
   require(custom.fieldName == (bottom == Bottom::custom ? name : untouched));
   require(custom2.fieldName == (bottom == Bottom::custom2 ? name : untouched));
+  require((error_chain::first_in_chain<OtherError>(chain) != nullptr) == (bottom == Bottom::other));
 
   AnyError general;
   require(error_chain::find_in_chain(chain, general) && general == chain);

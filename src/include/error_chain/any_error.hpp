@@ -181,14 +181,20 @@ inline std::string message_of(const Node* top) {
     size += node->before_cause().size() + node->after_cause().size();
   }
   std::string message(size, '\0');
-  std::size_t front = 0;
-  std::size_t back = size;
+  char* front = message.data();
+  char* back = front + size;  // NOLINT(*-pointer-arithmetic)
+  auto copy = [](char* to, std::string_view piece) {
+    if (!piece.empty()) {
+      std::char_traits<char>::copy(to, piece.data(), piece.size());
+    }
+  };
   for (const Node* node = top; node != nullptr; node = next(node)) {
     const std::string_view before = node->before_cause();
     const std::string_view after = node->after_cause();
-    front += before.copy(message.data() + front, before.size());  // NOLINT(*-pointer-arithmetic)
-    back -= after.size();
-    after.copy(message.data() + back, after.size());  // NOLINT(*-pointer-arithmetic)
+    copy(front, before);
+    front += before.size();  // NOLINT(*-pointer-arithmetic)
+    back -= after.size();    // NOLINT(*-pointer-arithmetic)
+    copy(back, after);
   }
   return message;
 }
@@ -215,6 +221,9 @@ inline AnyError::AnyError(AnyError&& other) noexcept : node_(std::exchange(other
 // Both assignments hold on to the new error before giving up the old one, so
 // that assigning an error that the old one keeps alive is safe.
 inline AnyError& AnyError::operator=(const AnyError& other) noexcept {
+  if (node_ == other.node_) {
+    return *this;
+  }
   AnyError copy(other);
   swap(*this, copy);
   return *this;

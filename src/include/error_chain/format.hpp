@@ -62,7 +62,9 @@ class WrapFormat {
   consteval WrapFormat(const char (&literal)[Size],
                        SourceLocation where = SourceLocation::current())
       : text_(detail::checked_format<detail::FormatUse::wrap, Operands...>(literal)),
-        where_(where) {}
+        where_(where),
+        cause_at_(text_.find("%w")),
+        plain_(sizeof...(Operands) == 1 && text_.find("%%") == std::string_view::npos) {}
 
   // The format as written, escapes and directives included.
   [[nodiscard]] constexpr std::string_view text() const noexcept { return text_; }
@@ -70,9 +72,19 @@ class WrapFormat {
   // Where the wrap was written.
   [[nodiscard]] constexpr SourceLocation location() const noexcept { return where_; }
 
+  // Whether the format's only directive is `%w`, with no escapes, so that
+  // what it writes is its text as it stands on either side of `%w`: the
+  // common case, which a wrap can then copy without reading the format.
+  [[nodiscard]] constexpr bool plain() const noexcept { return plain_; }
+
+  // Where `%w` stands in a plain format's text.
+  [[nodiscard]] constexpr std::size_t cause_at() const noexcept { return cause_at_; }
+
  private:
   std::string_view text_;
   SourceLocation where_;
+  std::size_t cause_at_;
+  bool plain_;
 };
 
 // `format` with each directive replaced by its operand's text.

@@ -61,37 +61,54 @@ consteval std::size_t cause_position() {
   return position;
 }
 
-// Writes the wrap's own text, the pieces before `%w` then those after, at
-// `out`.
-inline void write_wrap_text(char* out, std::string_view format,
-                            std::span<const OperandText> operands) {
-  auto write = [&out](std::string_view piece) {
-    out += piece.copy(out, piece.size());  // NOLINT(*-pointer-arithmetic)
-  };
-  auto at_cause = [] {};
-  for_each_piece(format, operands, write, at_cause);
-}
+// A wrap's format with its operands' texts: what the wrap writes.
+struct WrapText {
+  std::string_view format;
+  bool plain;
+  std::size_t cause_at;
+  SourceLocation where;
+  std::span<const OperandText> operands;
+
+  // How many bytes the wrap writes before its cause's message and after it.
+  [[nodiscard]] PieceSizes sizes() const {
+    if (plain) {
+      return {cause_at, format.size() - cause_at - 2};
+    }
+    return piece_sizes(format, operands);
+  }
+
+  // Writes the pieces before `%w` and then those after at `out`.
+  void write(char* out) const {
+    auto write_piece = [&out](std::string_view piece) {
+      out = std::char_traits<char>::copy(out, piece.data(), piece.size()) + piece.size();
+    };
+    if (plain) {
+      write_piece(format.substr(0, cause_at));
+      write_piece(format.substr(cause_at + 2));
+      return;
+    }
+    auto at_cause = [] {};
+    for_each_piece(format, operands, write_piece, at_cause);
+  }
+};
 
 // Makes the wrap node at `at` in `memory`, its text at `text_at`.
 inline const Node* make_wrap_node(const NodeMemory& memory, std::size_t at, std::size_t text_at,
-                                  std::string_view format, SourceLocation where,
-                                  std::span<const OperandText> operands, PieceSizes sizes,
-                                  const Node* cause) {
-  char* text = memory.at(text_at);
-  write_wrap_text(text, format, operands);
-  const Node::Parts parts{&identity_of<WrapNode>(), text, sizes.before_cause, sizes.after_cause,
-                          false, where, at == 0};
+                                  const WrapText& text, PieceSizes sizes, const Node* cause) {
+  char* own_text = memory.at(text_at);
+  text.write(own_text);
+  const Node::Parts parts{&identity_of<WrapNode>(), own_text, sizes.before_cause,
+                          sizes.after_cause, false, text.where, at == 0};
   return ::new (memory.at(at)) WrapNode(parts, cause);
 }
 
 // Wraps an error that already exists, sharing it.
-inline AnyError wrap_shared(AnyError cause, std::string_view format, SourceLocation where,
-                            std::span<const OperandText> operands) {
-  const PieceSizes sizes = piece_sizes(format, operands);
+inline AnyError wrap_shared(AnyError cause, const WrapText& text) {
+  const PieceSizes sizes = text.sizes();
   const std::size_t text_at = sizeof(WrapNode);
   NodeMemory memory(text_at + sizes.before_cause + sizes.after_cause);
-  const Node* node = make_wrap_node(memory, 0, text_at, format, where, operands, sizes,
-                                    NodeAccess::take(std::move(cause)));
+  const Node* node =
+      make_wrap_node(memory, 0, text_at, text, sizes, NodeAccess::take(std::move(cause)));
   memory.hand_over();
   return NodeAccess::adopt(node);
 }
@@ -99,17 +116,16 @@ inline AnyError wrap_shared(AnyError cause, std::string_view format, SourceLocat
 // Wraps a plain error value, placing it in the same allocation as the wrap:
 // the value first, then the wrap, the wrap's text and the value's message.
 template <class Value, class Source>
-AnyError wrap_value(Source&& cause, std::string_view format, SourceLocation where,
-                    std::span<const OperandText> operands) {
+AnyError wrap_value(Source&& cause, const WrapText& text) {
   const std::string message = std::as_const(cause).Error();
-  const PieceSizes sizes = piece_sizes(format, operands);
+  const PieceSizes sizes = text.sizes();
   const std::size_t wrap_at = aligned(sizeof(ValueNode<Value>), alignof(WrapNode));
   const std::size_t text_at = wrap_at + sizeof(WrapNode);
   const std::size_t message_at = text_at + sizes.before_cause + sizes.after_cause;
   NodeMemory memory(message_at + message.size());
   const Node* value =
-      make_value_node<Value>(memory, std::forward<Source>(cause), message, message_at, where);
-  const Node* node = make_wrap_node(memory, wrap_at, text_at, format, where, operands, sizes, value);
+      make_value_node<Value>(memory, std::forward<Source>(cause), message, message_at, text.where);
+  const Node* node = make_wrap_node(memory, wrap_at, text_at, text, sizes, value);
   memory.hand_over();
   return NodeAccess::adopt(node);
 }
@@ -123,12 +139,12 @@ AnyError wrap(WrapFormat<std::type_identity_t<Operands>...> format, Operands&&..
   auto&& cause = std::get<position>(std::forward_as_tuple(std::forward<Operands>(operands)...));
   using Cause = decltype(cause);
   using Value = std::remove_cvref_t<Cause>;
+  const detail::WrapText text{format.text(), format.plain(), format.cause_at(), format.location(),
+                              texts};
   if constexpr (std::is_same_v<Value, AnyError>) {
-    return detail::wrap_shared(std::forward<Cause>(cause), format.text(), format.location(),
-                               texts);
+    return detail::wrap_shared(std::forward<Cause>(cause), text);
   } else {
-    return detail::wrap_value<Value>(std::forward<Cause>(cause), format.text(), format.location(),
-                                     texts);
+    return detail::wrap_value<Value>(std::forward<Cause>(cause), text);
   }
 }
 

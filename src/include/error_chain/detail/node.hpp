@@ -18,6 +18,10 @@
 #include <string_view>
 #include <utility>
 
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#endif
+
 #include "error_chain/detail/type_identity.hpp"
 #include "error_chain/source_location.hpp"
 
@@ -26,6 +30,18 @@ class AnyError;
 }  // namespace error_chain
 
 namespace error_chain::detail {
+
+// Whether the process has never started a second thread. Until it does, no
+// other thread can see a node, so its count may change without the bus lock
+// that an atomic read-modify-write costs; the C library clears the flag before
+// the second thread starts, which orders everything before it.
+inline bool single_threaded() noexcept {
+#if __has_include(<sys/single_threaded.h>)
+  return __libc_single_threaded != 0;
+#else
+  return false;
+#endif
+}
 
 class Node {
  public:
@@ -75,12 +91,18 @@ class Node {
   // same as `target`; false for errors without one.
   [[nodiscard]] virtual bool says_same_as(const AnyError& target) const = 0;
 
-  void retain() const noexcept { references_.fetch_add(1, std::memory_order_relaxed); }
+  void retain() const noexcept {
+    if (single_threaded()) {
+      references_.store(references_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    } else {
+      references_.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
 
   // Gives up one reference to `node`, and destroys every node that thereby
   // loses its last one, going down the chain without recursion.
   friend void release(const Node* node) noexcept {
-    while (node != nullptr && node->references_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    while (node != nullptr && node->give_up_reference()) {
       const Node* next = node->cause_;
       if (next != nullptr && !node->owns_cause_) {
         // The cause belongs to a value inside the node, whose destructor will
@@ -99,6 +121,16 @@ class Node {
   }
 
  protected:
+  // Gives up one reference, and answers whether it was the last.
+  [[nodiscard]] bool give_up_reference() const noexcept {
+    if (single_threaded()) {
+      const std::size_t left = references_.load(std::memory_order_relaxed) - 1;
+      references_.store(left, std::memory_order_relaxed);
+      return left == 0;
+    }
+    return references_.fetch_sub(1, std::memory_order_acq_rel) == 1;
+  }
+
   explicit Node(const Parts& parts) noexcept
       : type_(parts.type),
         type_hash_(parts.type->hash),
