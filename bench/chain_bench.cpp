@@ -216,10 +216,9 @@ void build_chain(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["ns_per_layer"] = benchmark::Counter(
-      static_cast<double>(layers), benchmark::Counter::kIsIterationInvariantRate |
-                                       benchmark::Counter::kInvert);
-  state.counters["bytes_per_layer"] =
-      static_cast<double>(bytes) / static_cast<double>(layers);
+      static_cast<double>(layers),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["bytes_per_layer"] = static_cast<double>(bytes) / static_cast<double>(layers);
 }
 
 void wrap_record(benchmark::State& state) {
@@ -254,7 +253,8 @@ struct ReferenceNode {
 
 void reference_make_shared_node(benchmark::State& state) {
   static const int tag = 0;
-  const auto test3 = std::make_shared<const ReferenceNode>(ReferenceNode{&tag, "Test3 %w", nullptr});
+  const auto test3 =
+      std::make_shared<const ReferenceNode>(ReferenceNode{&tag, "Test3 %w", nullptr});
   for (auto _ : state) {
     benchmark::DoNotOptimize(
         std::make_shared<const ReferenceNode>(ReferenceNode{&tag, "Test4: %w", test3}));

@@ -21,7 +21,9 @@ struct FieldError {
   std::string fieldName;
 
   // "missing field: " followed by the field name exactly as stored.
-  [[nodiscard]] std::string Error() const { return error_chain::format("missing field: %s", fieldName); }
+  [[nodiscard]] std::string Error() const {
+    return error_chain::format("missing field: %s", fieldName);
+  }
 
   // Whether `target`'s message is the same text as this record's, whatever
   // `target`'s type and whatever cause it may hold.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "chain_of.hpp"
 #include "error_chain/any_error.hpp"
@@ -55,54 +56,63 @@ std::size_t allocations_in(Action action) {
   return allocations - before;
 }
 
-// Field names that fit in a string's own buffer and one that does not.
-const std::string short_name = "Test1";
-const std::string long_name(44, 'n');
+// A field name that fits in a string's own buffer and one that does not.
+std::vector<std::string> field_names() { return {"Test1", std::string(44, 'n')}; }
+
+// What copying a record with `name` allocates by itself.
+std::size_t copying(const std::string& name) {
+  const CustomError record{name};
+  return allocations_in([&] { EXPECT_EQ(CustomError(record), record); });
+}
+
+void check_searches(const std::string& name, int depth) {
+  const AnyError chain = chain_of(depth - 1, CustomError{name});
+  CustomError found{"Other"};
+  CustomError2 missed{"Keep"};
+  AnyError general = CustomError{"Keep"};
+  EXPECT_EQ(allocations_in([&] { EXPECT_TRUE(find_in_chain(chain, found)); }), copying(name))
+      << depth;
+  EXPECT_EQ(allocations_in([&] { EXPECT_FALSE(find_in_chain(chain, missed)); }), 0U) << depth;
+  EXPECT_EQ(allocations_in([&] { EXPECT_TRUE(find_in_chain(chain, general)); }), 0U) << depth;
+  EXPECT_EQ(
+      allocations_in([&] { EXPECT_NE(error_chain::first_in_chain<CustomError>(chain), nullptr); }),
+      0U)
+      << depth;
+}
 
 TEST(Allocations, NoneDuringASearchButCopyingWhatItFinds) {
-  for (const std::string& name : {short_name, long_name}) {
-    const std::size_t copying = allocations_in([&] { const CustomError copy{name}; });
+  for (const std::string& name : field_names()) {
     for (const int depth : {1, 3, 16, 64, 1024}) {
-      const AnyError chain = chain_of(depth - 1, CustomError{name});
-      CustomError found{"Other"};
-      CustomError2 missed{"Keep"};
-      AnyError general = CustomError{"Keep"};
-      EXPECT_EQ(allocations_in([&] { EXPECT_TRUE(find_in_chain(chain, found)); }), copying)
-          << depth;
-      EXPECT_EQ(allocations_in([&] { EXPECT_FALSE(find_in_chain(chain, missed)); }), 0U) << depth;
-      EXPECT_EQ(allocations_in([&] { EXPECT_TRUE(find_in_chain(chain, general)); }), 0U) << depth;
-      EXPECT_EQ(allocations_in([&] {
-                  EXPECT_NE(error_chain::first_in_chain<CustomError>(chain), nullptr);
-                }),
-                0U)
-          << depth;
+      check_searches(name, depth);
     }
   }
 }
 
-TEST(Allocations, OnePerWrapBesidesWhatThePlainOperandMakesByItself) {
+TEST(Allocations, OnePerWrapOfAValueBesidesWhatTheValueMakesByItself) {
   const std::string long_path(300, 'p');
-  for (const std::string& name : {short_name, long_name}) {
+  for (const std::string& name : field_names()) {
     const CustomError record{name};
-    const std::size_t own = allocations_in([&] {
-      const CustomError copy = record;
-      const std::string message = record.Error();
-    });
-    AnyError test3;
-    EXPECT_EQ(allocations_in([&] { test3 = wrap("Test3 %w", record); }), 1 + own) << name;
-    EXPECT_EQ(allocations_in([&] { test3 = wrap("reading %s: %w", long_path, record); }), 1 + own)
-        << name;
-    const AnyError deep = chain_of(63, CustomError{name});
+    const std::size_t own =
+        copying(name) + allocations_in([&] { EXPECT_FALSE(record.Error().empty()); });
     AnyError wrapped;
-    EXPECT_EQ(allocations_in([&] { wrapped = wrap("Test4: %w", test3); }), 1U) << name;
-    EXPECT_EQ(allocations_in([&] { wrapped = wrap("at %s, try %d: %w", long_path, 3, deep); }), 1U)
+    EXPECT_EQ(allocations_in([&] { wrapped = wrap("Test3 %w", record); }), 1 + own) << name;
+    EXPECT_EQ(allocations_in([&] { wrapped = wrap("reading %s: %w", long_path, record); }), 1 + own)
         << name;
   }
 }
 
+TEST(Allocations, OnePerWrapOfAnErrorWhateverItsContext) {
+  const std::string long_path(300, 'p');
+  const AnyError test3 = wrap("Test3 %w", CustomError{"Test1"});
+  const AnyError deep = chain_of(63, CustomError{"Test1"});
+  AnyError wrapped;
+  EXPECT_EQ(allocations_in([&] { wrapped = wrap("Test4: %w", test3); }), 1U);
+  EXPECT_EQ(allocations_in([&] { wrapped = wrap("at %s, try %d: %w", long_path, 3, deep); }), 1U);
+}
+
 TEST(Allocations, OneForAWholeMessageOrRenderingAtAnyDepth) {
   for (const int depth : {1, 3, 64, 1024}) {
-    const AnyError chain = chain_of(depth - 1, CustomError{long_name});
+    const AnyError chain = chain_of(depth - 1, CustomError{std::string(44, 'n')});
     EXPECT_EQ(allocations_in([&] { EXPECT_FALSE(chain.Error().empty()); }), 1U) << depth;
     EXPECT_EQ(allocations_in([&] { EXPECT_FALSE(error_chain::render(chain).empty()); }), 1U)
         << depth;

@@ -47,8 +47,9 @@ TEST(Wrap, FillsContextOperandsAroundTheCause) {
   const AnyError read = wrap("reading %s (attempt %d of %d): %w", path, 2, 3, CustomError{"Test1"});
   EXPECT_EQ(read.Error(), "reading config/%s.toml (attempt 2 of 3): missing field: Test1");
   const AnyError after = wrap("[%w] after %d tries, in %s", read, -1, std::string_view("sync"));
-  EXPECT_EQ(after.Error(),
-            "[reading config/%s.toml (attempt 2 of 3): missing field: Test1] after -1 tries, in sync");
+  EXPECT_EQ(
+      after.Error(),
+      "[reading config/%s.toml (attempt 2 of 3): missing field: Test1] after -1 tries, in sync");
   EXPECT_EQ(after.cause(), read);
 }
 
@@ -127,8 +128,9 @@ struct Alive {
 struct Probe {
   std::shared_ptr<int> token = std::make_shared<int>();
   AnyError reason;
+  std::string name = "probe";
 
-  [[nodiscard]] std::string Error() const { return "probe"; }
+  [[nodiscard]] std::string Error() const { return name; }
   [[nodiscard]] const AnyError& cause() const { return reason; }
   [[nodiscard]] Alive alive() const { return Alive{token}; }
 };
@@ -156,7 +158,7 @@ TEST(UserErrorsWithACause, ContinueTheChain) {
   CustomError record;
   ASSERT_TRUE(find_in_chain(chain, record));
   EXPECT_EQ(record, CustomError{"Test1"});
-  const FileError* file = first_in_chain<FileError>(chain);
+  const auto* file = first_in_chain<FileError>(chain);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->path, "a.toml");
   EXPECT_EQ(chain.cause().cause(), file->reason);
@@ -170,16 +172,19 @@ struct HandleError {
 };
 
 TEST(FirstInChain, GivesTheErrorInPlaceAndWorksForMoveOnlyErrors) {
-  const AnyError chain = wrap("closing: %w", HandleError{std::make_unique<int>(7)});
-  const HandleError* found = first_in_chain<HandleError>(chain);
+  AnyError chain = wrap("closing: %w", HandleError{std::make_unique<int>(7)});
+  const auto* found = first_in_chain<HandleError>(chain);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(*found->handle, 7);
   EXPECT_EQ(first_in_chain<HandleError>(chain), found);
+  EXPECT_EQ(chain.Error(), "closing: handle 7");
+
   const AnyError kept = chain;
+  chain = AnyError();
+  EXPECT_EQ(first_in_chain<HandleError>(kept), found);
+  EXPECT_EQ(*found->handle, 7);
   const AnyError direct = HandleError{std::make_unique<int>(8)};
   EXPECT_EQ(*first_in_chain<HandleError>(direct)->handle, 8);
-  EXPECT_EQ(first_in_chain<HandleError>(kept), found);
-  EXPECT_EQ(chain.Error(), "closing: handle 7");
 }
 
 TEST(FindInChain, FindsTheRecordOfTheExactTypeAtAnyDepth) {

@@ -33,6 +33,7 @@ TEST(Concurrency, ThreadsShareOneChainAndDropItInAnyOrder) {
 
   std::atomic<int> wrong{0};
   std::vector<std::thread> workers;
+  workers.reserve(threads);
   for (int worker = 0; worker < threads; ++worker) {
     workers.emplace_back([&wrong, &expected, handle = std::move(handles[worker])]() mutable {
       for (int round = 0; round < rounds; ++round) {
@@ -41,9 +42,8 @@ TEST(Concurrency, ThreadsShareOneChainAndDropItInAnyOrder) {
         CustomError record;
         CustomError2 twin;
         const bool right = error_chain::find_in_chain(wrapped, record) &&
-                           !error_chain::find_in_chain(copy, twin) &&
-                           copy.Error() == expected && copy.cause().cause() &&
-                           !error_chain::render(copy).empty();
+                           !error_chain::find_in_chain(copy, twin) && copy.Error() == expected &&
+                           copy.cause().cause() && !error_chain::render(copy).empty();
         if (!right) {
           ++wrong;
         }

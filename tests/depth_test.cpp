@@ -28,10 +28,10 @@ constexpr std::size_t small_stack = std::size_t{128} * 1024;
 
 // Runs `work` to its end on a new thread with a stack of `small_stack` bytes.
 void on_small_stack(std::function<void()> work) {
-  pthread_attr_t attributes;
+  pthread_attr_t attributes{};
   ASSERT_EQ(pthread_attr_init(&attributes), 0);
   ASSERT_EQ(pthread_attr_setstacksize(&attributes, small_stack), 0);
-  pthread_t thread;
+  pthread_t thread{};
   auto run = [](void* argument) -> void* {
     (*static_cast<std::function<void()>*>(argument))();
     return nullptr;
@@ -52,7 +52,8 @@ AnyError deep_chain(std::size_t layers) {
 // A user error that continues the chain without repeating its message.
 struct Step {
   AnyError reason;
-  [[nodiscard]] std::string Error() const { return "step"; }
+  std::string name = "step";
+  [[nodiscard]] std::string Error() const { return name; }
   [[nodiscard]] const AnyError& cause() const { return reason; }
 };
 

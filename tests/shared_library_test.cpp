@@ -28,7 +28,7 @@ struct Libraries {
   decltype(&finder_finds_its_clash) finder_finds_clash = nullptr;
 };
 
-void check_identities(const Libraries& libraries) {
+void check_records(const Libraries& libraries) {
   AnyError record;
   libraries.make_record(&record);
   EXPECT_EQ(record.Error(), "made elsewhere: missing field: Test1");
@@ -39,7 +39,9 @@ void check_identities(const Libraries& libraries) {
   const AnyError here = field_errors::CustomError2{"Test2"};
   EXPECT_TRUE(libraries.find_twin(&here));
   EXPECT_FALSE(libraries.find_record(&here));
+}
 
+void check_clashes(const Libraries& libraries) {
   AnyError clash;
   libraries.make_clash_error(&clash);
   EXPECT_TRUE(libraries.maker_finds_clash(&clash));
@@ -47,8 +49,10 @@ void check_identities(const Libraries& libraries) {
 }
 
 TEST(SharedLibraries, RecogniseTypesAcrossHiddenVisibility) {
-  check_identities(Libraries{make_wrapped_record, make_clash, maker_finds_its_clash,
-                             finds_record, finds_twin, finder_finds_its_clash});
+  const Libraries libraries{make_wrapped_record, make_clash, maker_finds_its_clash,
+                            finds_record,        finds_twin, finder_finds_its_clash};
+  check_records(libraries);
+  check_clashes(libraries);
 }
 
 // Looks `name` up in `plugin`, as the type of the function of that name.
@@ -61,11 +65,11 @@ Function look_up(void* plugin, const char* name) {
 TEST(Plugins, RecogniseTypesWhenLoadedLocally) {
   void* maker = dlopen(MAKER_PLUGIN, RTLD_NOW | RTLD_LOCAL);
   void* finder = dlopen(FINDER_PLUGIN, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(maker, nullptr) << dlerror();
-  ASSERT_NE(finder, nullptr) << dlerror();
+  // The test runs on one thread, so dlerror's shared state is safe here.
+  ASSERT_NE(maker, nullptr) << dlerror();   // NOLINT(concurrency-mt-unsafe)
+  ASSERT_NE(finder, nullptr) << dlerror();  // NOLINT(concurrency-mt-unsafe)
   Libraries libraries;
-  libraries.make_record =
-      look_up<decltype(&make_wrapped_record)>(maker, "make_wrapped_record");
+  libraries.make_record = look_up<decltype(&make_wrapped_record)>(maker, "make_wrapped_record");
   libraries.make_clash_error = look_up<decltype(&make_clash)>(maker, "make_clash");
   libraries.maker_finds_clash =
       look_up<decltype(&maker_finds_its_clash)>(maker, "maker_finds_its_clash");
@@ -73,7 +77,8 @@ TEST(Plugins, RecogniseTypesWhenLoadedLocally) {
   libraries.find_twin = look_up<decltype(&finds_twin)>(finder, "finds_twin");
   libraries.finder_finds_clash =
       look_up<decltype(&finder_finds_its_clash)>(finder, "finder_finds_its_clash");
-  check_identities(libraries);
+  check_records(libraries);
+  check_clashes(libraries);
   // The errors made by the plugins are gone by now, so they may be unloaded.
   EXPECT_EQ(dlclose(finder), 0);
   EXPECT_EQ(dlclose(maker), 0);

@@ -41,8 +41,7 @@ constexpr int wrap_cases = 8;
 // Wraps `cause` with wrap case `which`, using `context` and `number` where the
 // case takes them, and says what the case must write around the cause.
 template <class Cause>
-AnyError wrap_case(int which, Cause&& cause, const std::string& context, int number,
-                   Sides& sides) {
+AnyError wrap_case(int which, Cause&& cause, const std::string& context, int number, Sides& sides) {
   const std::string digits = std::to_string(number);
   switch (which) {
     case 0:

@@ -7,11 +7,13 @@
 
 #include "error_chain/any_error.hpp"
 
-namespace {
+// An unnamed namespace in a header is the point here: each unit that includes
+// it gets a type of its own.
+namespace {  // NOLINT(cert-dcl59-cpp,google-build-namespaces)
 
 struct Clash {
   int value = 0;
-  [[nodiscard]] std::string Error() const { return "clash"; }
+  [[nodiscard]] std::string Error() const { return "clash " + std::to_string(value); }
 };
 
 }  // namespace

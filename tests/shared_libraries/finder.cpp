@@ -8,7 +8,7 @@ namespace {
 
 struct Clash {
   int value = 0;
-  [[nodiscard]] std::string Error() const { return "clash"; }
+  [[nodiscard]] std::string Error() const { return "clash " + std::to_string(value); }
 };
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 
 struct Clash {
   int value = 0;
-  [[nodiscard]] std::string Error() const { return "clash"; }
+  [[nodiscard]] std::string Error() const { return "clash " + std::to_string(value); }
 };
 
 }  // namespace

@@ -95,9 +95,7 @@ class AnyError {
     return false;
   }
 
-  friend void swap(AnyError& left, AnyError& right) noexcept {
-    std::swap(left.node_, right.node_);
-  }
+  friend void swap(AnyError& left, AnyError& right) noexcept { std::swap(left.node_, right.node_); }
 
  private:
   friend struct detail::NodeAccess;
@@ -168,7 +166,9 @@ ValueNode<Value>* make_value_node(NodeMemory& memory, Source&& source, std::stri
   char* text = memory.at(message_at);
   message.copy(text, message.size());
   const Node::Parts parts{&identity_of<Value>(), text, message.size(), 0, true, where, true};
-  return ::new (memory.at(0)) ValueNode<Value>(std::forward<Source>(source), parts);
+  // The node owns its memory from here on; `release` gives it back.
+  return ::new (memory.at(0))  // NOLINT(cppcoreguidelines-owning-memory)
+      ValueNode<Value>(std::forward<Source>(source), parts);
 }
 
 // The message of the chain from `top`: every error's text before its cause's

@@ -13,8 +13,8 @@ namespace error_chain {
 // and can be moved into an error chain.
 template <class Type>
 concept error = std::move_constructible<Type> && std::destructible<Type> &&
-                requires(const Type& value) {
-                  { value.Error() } -> std::convertible_to<std::string>;
-                };
+    requires(const Type& value) {
+  { value.Error() } -> std::convertible_to<std::string>;
+};
 
 }  // namespace error_chain

@@ -23,7 +23,7 @@ namespace error_chain {
 // The first error of type `Type` along the chain of `error`, or null when
 // there is none. It stays valid for as long as any handle holds the chain.
 template <class Type>
-  requires detail::error_other_than_any<Type>
+requires detail::error_other_than_any<Type>
 [[nodiscard]] const Type* first_in_chain(const AnyError& error) noexcept;
 
 // Stores a copy of the first error along the chain of `error` that fits
@@ -33,20 +33,20 @@ template <class Type>
 // Safe when `target` itself holds the chain: the copy is made before `target`
 // is assigned, so a target whose assignment fails is left as it was.
 template <error Target>
-  requires std::copyable<Target>
+requires std::copyable<Target>
 bool find_in_chain(const AnyError& error, Target& target);
 
 // Whether some error along the chain of `error` is the same as `target`: the
 // very object that `target` holds, when it is an `AnyError`, or one whose own
 // `Is(target)` answers true.
 template <error Target>
-  requires std::copyable<Target>
+requires std::copyable<Target>
 [[nodiscard]] bool is_in_chain(const AnyError& error, const Target& target);
 
 // ---------------------------------------------------------------------------
 
 template <class Type>
-  requires detail::error_other_than_any<Type>
+requires detail::error_other_than_any<Type>
 const Type* first_in_chain(const AnyError& error) noexcept {
   const detail::TypeIdentity& wanted = detail::identity_of<Type>();
   for (const detail::Node* node = detail::NodeAccess::node(error); node != nullptr;
@@ -59,7 +59,7 @@ const Type* first_in_chain(const AnyError& error) noexcept {
 }
 
 template <error Target>
-  requires std::copyable<Target>
+requires std::copyable<Target>
 bool find_in_chain(const AnyError& error, Target& target) {
   if constexpr (std::is_same_v<Target, AnyError>) {
     if (!error) {
@@ -68,7 +68,7 @@ bool find_in_chain(const AnyError& error, Target& target) {
     target = error;
     return true;
   } else {
-    const Target* found = first_in_chain<Target>(error);
+    const auto* found = first_in_chain<Target>(error);
     if (found == nullptr) {
       return false;
     }
@@ -79,7 +79,7 @@ bool find_in_chain(const AnyError& error, Target& target) {
 }
 
 template <error Target>
-  requires std::copyable<Target>
+requires std::copyable<Target>
 bool is_in_chain(const AnyError& error, const Target& target) {
   if constexpr (std::is_same_v<Target, AnyError>) {
     const detail::Node* wanted = detail::NodeAccess::node(target);

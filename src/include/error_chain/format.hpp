@@ -148,12 +148,29 @@ consteval OperandKind kind_of() {
   }
 }
 
+// Checks one directive against the kind of the operand it takes.
+template <FormatUse Use>
+consteval void check_directive(char directive, OperandKind kind) {
+  if (directive == 'w' && Use != FormatUse::wrap) {
+    format_directive_w_is_for_wrap_formats_only();
+  }
+  if (directive == 's' && kind != OperandKind::text) {
+    format_directive_s_needs_a_text_operand();
+  }
+  if (directive == 'd' && kind != OperandKind::integer) {
+    format_directive_d_needs_an_integer_operand();
+  }
+  if (directive == 'w' && kind != OperandKind::error) {
+    format_directive_w_needs_an_error_operand();
+  }
+}
+
 template <FormatUse Use, class... Operands, std::size_t Size>
 consteval std::string_view checked_format(const char (&literal)[Size]) {  // NOLINT(*-c-arrays)
   if (literal[Size - 1] != '\0') {
     format_literal_is_not_nul_terminated();
   }
-  const std::string_view text(literal, Size - 1);
+  const std::string_view text(std::data(literal), Size - 1);
   if (text.find('\0') != std::string_view::npos) {
     format_literal_holds_a_nul_byte();
   }
@@ -172,23 +189,11 @@ consteval std::string_view checked_format(const char (&literal)[Size]) {  // NOL
     if (directive != 's' && directive != 'd' && directive != 'w') {
       format_has_a_stray_percent_sign();
     }
-    if (directive == 'w' && Use != FormatUse::wrap) {
-      format_directive_w_is_for_wrap_formats_only();
-    }
     if (operand == kinds.size()) {
       format_has_more_directives_than_operands();
     }
-    const OperandKind kind = kinds.at(operand);
-    if (directive == 's' && kind != OperandKind::text) {
-      format_directive_s_needs_a_text_operand();
-    }
-    if (directive == 'd' && kind != OperandKind::integer) {
-      format_directive_d_needs_an_integer_operand();
-    }
+    check_directive<Use>(directive, kinds.at(operand));
     if (directive == 'w') {
-      if (kind != OperandKind::error) {
-        format_directive_w_needs_an_error_operand();
-      }
       ++causes;
     }
     ++operand;
@@ -210,12 +215,15 @@ class OperandText {
   template <class Operand>
   explicit OperandText(const Operand& operand) noexcept {
     constexpr OperandKind kind = kind_of<Operand>();
-    if constexpr (kind == OperandKind::text) {
-      text_ = std::string_view(operand);
+    if constexpr (kind == OperandKind::text && std::is_array_v<Operand>) {
+      text_ = std::data(operand);
+    } else if constexpr (kind == OperandKind::text) {
+      text_ = operand;
     } else if constexpr (kind == OperandKind::integer) {
       const std::to_chars_result written =
           std::to_chars(digits_.data(), digits_.data() + digits_.size(), operand);
-      text_ = std::string_view(digits_.data(), static_cast<std::size_t>(written.ptr - digits_.data()));
+      text_ =
+          std::string_view(digits_.data(), static_cast<std::size_t>(written.ptr - digits_.data()));
     }
   }
 

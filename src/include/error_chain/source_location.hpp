@@ -20,7 +20,7 @@ class SourceLocation {
   // The place where it is called from, when used as a default argument.
   [[nodiscard]] static constexpr SourceLocation current(
       const char* file = __builtin_FILE(), std::uint_least32_t line = __builtin_LINE()) noexcept {
-    return SourceLocation(file, line);
+    return {file, line};
   }
 
   // Whether a place is known.

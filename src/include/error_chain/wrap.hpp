@@ -80,7 +80,8 @@ struct WrapText {
   // Writes the pieces before `%w` and then those after at `out`.
   void write(char* out) const {
     auto write_piece = [&out](std::string_view piece) {
-      out = std::char_traits<char>::copy(out, piece.data(), piece.size()) + piece.size();
+      std::char_traits<char>::copy(out, piece.data(), piece.size());
+      out += piece.size();  // NOLINT(*-pointer-arithmetic)
     };
     if (plain) {
       write_piece(format.substr(0, cause_at));
@@ -97,9 +98,16 @@ inline const Node* make_wrap_node(const NodeMemory& memory, std::size_t at, std:
                                   const WrapText& text, PieceSizes sizes, const Node* cause) {
   char* own_text = memory.at(text_at);
   text.write(own_text);
-  const Node::Parts parts{&identity_of<WrapNode>(), own_text, sizes.before_cause,
-                          sizes.after_cause, false, text.where, at == 0};
-  return ::new (memory.at(at)) WrapNode(parts, cause);
+  const Node::Parts parts{&identity_of<WrapNode>(),
+                          own_text,
+                          sizes.before_cause,
+                          sizes.after_cause,
+                          false,
+                          text.where,
+                          at == 0};
+  // The node owns its memory from here on, or shares it with its cause;
+  // `release` gives it back.
+  return ::new (memory.at(at)) WrapNode(parts, cause);  // NOLINT(cppcoreguidelines-owning-memory)
 }
 
 // Wraps an error that already exists, sharing it.

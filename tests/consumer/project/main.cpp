@@ -35,9 +35,9 @@ int main() {
       "sync (try %d): %w", 2, consumer::FileError{"a.toml", consumer::NotFound{"a.toml"}});
   const consumer::FileError* file = error_chain::first_in_chain<consumer::FileError>(error);
   consumer::NotFound missing;
-  const bool right = error.Error() == "sync (try 2): a.toml: a.toml not found" &&
-                     file != nullptr && file->path == "a.toml" &&
-                     error_chain::find_in_chain(error, missing) && missing.name == "a.toml" &&
-                     !error_chain::render(error).empty() && error_chain::version_major == 1;
+  const bool right = error.Error() == "sync (try 2): a.toml: a.toml not found" && file != nullptr &&
+                     file->path == "a.toml" && error_chain::find_in_chain(error, missing) &&
+                     missing.name == "a.toml" && !error_chain::render(error).empty() &&
+                     error_chain::version_major == 1;
   return right ? 0 : 1;
 }

@@ -43,21 +43,23 @@ inline bool single_threaded() noexcept {
 #endif
 }
 
-class Node {
+// Its destructor is virtual, for `release` to reach the derived one, and
+// protected, as nothing else may destroy a node.
+class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
  public:
   // What a node is made of. `text` holds the bytes written before the cause
   // and then those written after it, and must outlive the node.
   struct Parts {
-    const TypeIdentity* type;
-    const char* text;
-    std::size_t before_cause;
-    std::size_t after_cause;
-    bool message_is_whole;
+    const TypeIdentity* type = nullptr;
+    const char* text = nullptr;
+    std::size_t before_cause = 0;
+    std::size_t after_cause = 0;
+    bool message_is_whole = false;
     SourceLocation location;
     // Whether the node is at the start of its allocation, and so frees it; a
     // node placed after another in the same allocation leaves that to the
     // other, which it holds as its cause and so outlives.
-    bool starts_allocation;
+    bool starts_allocation = false;
   };
 
   Node(const Node&) = delete;
@@ -114,7 +116,13 @@ class Node {
       void* memory = const_cast<Node*>(node);  // NOLINT(*-const-cast)
       node->~Node();
       if (frees_memory) {
+        // clang's static analyzer follows no reference counts: it would take
+        // every handle's release for the last one and report each later use
+        // of the node. It is shown the allocation, not the freeing, which
+        // the counts decide.
+#ifndef __clang_analyzer__
         ::operator delete(memory);
+#endif
       }
       node = next;
     }
@@ -141,8 +149,6 @@ class Node {
         message_is_whole_(parts.message_is_whole),
         frees_memory_(parts.starts_allocation) {}
 
-
-  // Only `release` destroys nodes.
   virtual ~Node() = default;
 
   // Links the node to a cause that it holds one reference to, which the node

@@ -18,6 +18,7 @@
 // by the library that made its errors.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -70,7 +71,8 @@ constexpr std::size_t position_of(std::string_view text, std::string_view part) 
 // that neither compiler appends a typedef after the name.
 template <class Type>
 constexpr auto spelled_name_of() noexcept {
-  const std::string_view whole = __PRETTY_FUNCTION__;
+  const std::string_view whole =
+      __PRETTY_FUNCTION__;  // NOLINT(*-array-to-pointer-decay,hicpp-no-array-decay)
   const std::string_view key = "Type = ";
   const std::size_t start = position_of(whole, key) + key.size();
   std::size_t end = whole.size();
@@ -87,15 +89,10 @@ constexpr bool is_identifier_character(char character) noexcept {
 
 constexpr bool is_keyword(std::string_view word) noexcept {
   constexpr std::array<std::string_view, 19> keywords{
-      "bool",     "char",     "char8_t",  "char16_t", "char32_t", "wchar_t", "short",
-      "int",      "long",     "signed",   "unsigned", "float",    "double",  "void",
-      "const",    "volatile", "true",     "false",    "__int128"};
-  for (const std::string_view keyword : keywords) {
-    if (word == keyword) {
-      return true;
-    }
-  }
-  return false;
+      "bool",  "char",     "char8_t", "char16_t", "char32_t", "wchar_t", "short",
+      "int",   "long",     "signed",  "unsigned", "float",    "double",  "void",
+      "const", "volatile", "true",    "false",    "__int128"};
+  return std::ranges::find(keywords, word) != keywords.end();
 }
 
 // Whether a spelled name fails to tell its type apart from all others; see
@@ -103,10 +100,11 @@ constexpr bool is_keyword(std::string_view word) noexcept {
 constexpr bool is_local_name(std::string_view name) noexcept {
   // "{anonymous}", "(anonymous namespace)", "<unnamed struct>", lambdas and
   // g++'s "function()::Type" all carry one of these.
-  for (const std::string_view marker : {"anonymous", "unnamed", "("}) {
-    if (position_of(name, marker) != name.size()) {
-      return true;
-    }
+  const std::array<std::string_view, 3> markers{"anonymous", "unnamed", "("};
+  if (std::ranges::any_of(markers, [name](std::string_view marker) {
+        return position_of(name, marker) != name.size();
+      })) {
+    return true;
   }
   // Any class name neither qualified nor qualifying another is unplaced.
   for (std::size_t at = 0; at < name.size();) {
