@@ -237,14 +237,16 @@ TEST(FindInChain, OfNoErrorFindsNothing) {
 }
 
 // An error that holds the only handle to a chain with another of its kind.
+// Its chain comes first, so that assigning it member by member lets the chain
+// go before the name is read from it.
 struct Holder {
-  std::string name;
   AnyError inner;
+  std::string name;
   [[nodiscard]] std::string Error() const { return name; }
 };
 
 TEST(FindInChain, IsSafeWhenTheTargetHoldsTheSearchedChain) {
-  Holder slot{"outer", wrap("wrapped %w", Holder{std::string(64, 'i'), AnyError()})};
+  Holder slot{wrap("wrapped %w", Holder{AnyError(), std::string(64, 'i')}), "outer"};
   ASSERT_TRUE(find_in_chain(slot.inner, slot));
   EXPECT_EQ(slot.name, std::string(64, 'i'));
   EXPECT_FALSE(slot.inner);
