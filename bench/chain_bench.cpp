@@ -4,7 +4,8 @@
 //     to standard exceptions nested with std::throw_with_nested and searched by
 //     rethrowing each level, what C++ offers out of the box. A chain of depth N
 //     holds N errors: N - 1 wrapped errors around a record.
-//   - Building chains of many layers: time and heap bytes per layer.
+//   - Building chains of many layers: time and heap bytes per layer, the
+//     bytes counted by the replaced operator new of allocation_counter.cpp.
 //   - A wrap, next to one std::make_shared of a node holding a type tag, a
 //     format and a cause; a message, next to copying a finished message of the
 //     same length into a new std::string.
@@ -14,42 +15,21 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <exception>
 #include <memory>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 
+#include "allocation_counter.hpp"
 #include "chain_of.hpp"
 #include "error_chain/any_error.hpp"
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/render.hpp"
 #include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
-
-// Every allocation is counted, so that a benchmark can report the heap bytes
-// its work takes; the count costs every row the same.
-// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables,cppcoreguidelines-no-malloc,hicpp-no-malloc,cppcoreguidelines-owning-memory)
-namespace {
-std::size_t allocated_bytes = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocated_bytes += size;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-    return memory;
-  }
-  throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept { std::free(memory); }
-
-void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
-// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables,cppcoreguidelines-no-malloc,hicpp-no-malloc,cppcoreguidelines-owning-memory)
 
 namespace {
 
@@ -100,7 +80,10 @@ template <class Record>
 bool find_floor(const std::shared_ptr<const FloorNode>& chain, Record& slot) {
   for (const FloorNode* node = chain.get(); node != nullptr; node = node->next.get()) {
     if (node->tag == tag_of<Record>) {
-      slot.fieldName = node->record.fieldName;
+      // Stored as the layer stores it: copied out first, so that a slot that
+      // owns the chain could not lose it halfway through the copy.
+      Record copy{node->record.fieldName};
+      slot = std::move(copy);
       return true;
     }
   }
@@ -205,12 +188,12 @@ void build_chain(benchmark::State& state) {
   const std::int64_t layers = state.range(0);
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::size_t before = allocated_bytes;
+    const std::size_t before = allocation_counter::bytes();
     AnyError chain = error_chain::wrap("x%w", CustomError{"Test1"});
     for (std::int64_t layer = 1; layer < layers; ++layer) {
       chain = error_chain::wrap("x%w", std::move(chain));
     }
-    bytes = allocated_bytes - before;
+    bytes = allocation_counter::bytes() - before;
     state.PauseTiming();
     chain = AnyError();
     state.ResumeTiming();

@@ -3,7 +3,9 @@
 
 Usage: python3 bench/table.py [path to error-chain-bench]
 
-Searches are shown with their median time over a few repetitions, their ratio
+Each row shows its best time over ten repetitions, run in random order: on a
+shared machine, other load only ever adds time, so the best run is the one
+closest to the work itself. Searches are shown their ratio
 to the floor (a hand-written walk over tagged nodes) and how many times faster
 they are than nested standard exceptions, at the same depth and kind of
 search. Building chains is shown per layer; wraps and messages next to their
@@ -16,36 +18,48 @@ import sys
 
 binary = sys.argv[1] if len(sys.argv) > 1 else "build/default/bench/error-chain-bench"
 output = subprocess.run(
-    [binary, "--benchmark_format=json", "--benchmark_repetitions=5",
-     "--benchmark_report_aggregates_only=true", "--benchmark_min_time=0.2"],
+    [binary, "--benchmark_format=json", "--benchmark_repetitions=10",
+     "--benchmark_min_time=0.1", "--benchmark_enable_random_interleaving=true"],
     check=True, capture_output=True, text=True).stdout
 
-medians = {}
+def sort_key(name):
+    return [(0, int(part), "") if part.isdigit() else (1, 0, part) for part in name.split("/")]
+
+
+# The best repetition of each benchmark, in a stable order.
+order = []
+best = {}
 for entry in json.loads(output)["benchmarks"]:
-    if entry.get("aggregate_name") == "median":
-        medians[entry["run_name"]] = entry
+    if entry.get("run_type") != "iteration":
+        continue
+    name = entry["run_name"]
+    if name not in best:
+        order.append(name)
+    if name not in best or entry["real_time"] < best[name]["real_time"]:
+        best[name] = entry
+results = {name: best[name] for name in sorted(order, key=sort_key)}
 
 
 def time_ns(name):
-    entry = medians[name]
+    entry = results[name]
     scale = {"ns": 1, "us": 1e3, "ms": 1e6}[entry["time_unit"]]
     return entry["real_time"] * scale
 
 
 print("| search | time (ns) | ratio to floor | nested exceptions / layer |")
 print("|---|---:|---:|---:|")
-for name in medians:
+for name in results:
     if name.startswith("layer/"):
         time = time_ns(name)
         floor = time_ns(name.replace("layer/", "floor/", 1))
         nested_name = name.replace("layer/", "nested/", 1)
-        nested = f"{time_ns(nested_name) / time:,.0f}x" if nested_name in medians else ""
+        nested = f"{time_ns(nested_name) / time:,.0f}x" if nested_name in results else ""
         print(f"| {name} | {time:.2f} | {time / floor:.2f}x | {nested} |")
 
 print()
 print("| building a chain | time per layer (ns) | heap per layer (bytes) |")
 print("|---|---:|---:|")
-for name, entry in medians.items():
+for name, entry in results.items():
     if name.startswith("build/"):
         print(f"| {name} | {entry['ns_per_layer'] * 1e9:.1f} | {entry['bytes_per_layer']:.1f} |")
 
@@ -58,7 +72,7 @@ references = {
     "wrap_error_with_path": "reference/make_shared_node",
     "message/3": "reference/copy_message",
 }
-for name in medians:
+for name in results:
     if name.startswith(("layer/", "floor/", "nested/", "build/")):
         continue
     reference = references.get(name)

@@ -1,43 +1,20 @@
 // Counts heap allocations made by the error layer, through a replaced global
-// operator new. Counting is exact and repeatable, unlike timing, so it is a
-// test; how long things take is for the benchmarks.
+// operator new (allocation_counter.cpp). Counting is exact and repeatable, unlike timing, so it is
+// a test; how long things take is for the benchmarks.
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "allocation_counter.hpp"
 #include "chain_of.hpp"
 #include "error_chain/any_error.hpp"
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/render.hpp"
 #include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
-
-// Replacing operator new takes a global counter and raw malloc and free, which
-// is what these checks are there to keep out of ordinary code.
-// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables,cppcoreguidelines-no-malloc,hicpp-no-malloc,cppcoreguidelines-owning-memory)
-namespace {
-
-std::size_t allocations = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-    return memory;
-  }
-  throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept { std::free(memory); }
-
-void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
-// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables,cppcoreguidelines-no-malloc,hicpp-no-malloc,cppcoreguidelines-owning-memory)
 
 namespace {
 
@@ -51,9 +28,9 @@ using testing_chains::chain_of;
 // How many allocations `action` makes.
 template <class Action>
 std::size_t allocations_in(Action action) {
-  const std::size_t before = allocations;
+  const std::size_t before = allocation_counter::allocations();
   action();
-  return allocations - before;
+  return allocation_counter::allocations() - before;
 }
 
 // A field name that fits in a string's own buffer and one that does not.

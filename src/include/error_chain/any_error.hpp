@@ -165,7 +165,7 @@ ValueNode<Value>* make_value_node(NodeMemory& memory, Source&& source, std::stri
   check_alignment<Value>();
   char* text = memory.at(message_at);
   message.copy(text, message.size());
-  const Node::Parts parts{&identity_of<Value>(), text, message.size(), 0, true, where, true};
+  const Node::Parts parts{&identity_of<Value>(), {text, message.size()}, {}, true, where, true};
   // The node owns its memory from here on; `release` gives it back.
   return ::new (memory.at(0))  // NOLINT(cppcoreguidelines-owning-memory)
       ValueNode<Value>(std::forward<Source>(source), parts);

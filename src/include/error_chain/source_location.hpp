@@ -17,6 +17,11 @@ class SourceLocation {
   // Nowhere.
   constexpr SourceLocation() noexcept = default;
 
+  // `line` of `file`, which must be a string that outlives every use of the
+  // location, as a string literal does; nowhere when `file` is null.
+  constexpr SourceLocation(const char* file, std::uint_least32_t line) noexcept
+      : file_(file), line_(file == nullptr ? 0 : line) {}
+
   // The place where it is called from, when used as a default argument.
   [[nodiscard]] static constexpr SourceLocation current(
       const char* file = __builtin_FILE(), std::uint_least32_t line = __builtin_LINE()) noexcept {
@@ -31,13 +36,13 @@ class SourceLocation {
     return file_ == nullptr ? std::string_view() : std::string_view(file_);
   }
 
+  // The same, as the string it was given; null when not known.
+  [[nodiscard]] constexpr const char* file_name() const noexcept { return file_; }
+
   // The line, from 1; 0 when not known.
   [[nodiscard]] constexpr std::uint_least32_t line() const noexcept { return line_; }
 
  private:
-  constexpr SourceLocation(const char* file, std::uint_least32_t line) noexcept
-      : file_(file), line_(line) {}
-
   const char* file_ = nullptr;
   std::uint_least32_t line_ = 0;
 };

@@ -10,7 +10,8 @@
 // reassigning the variables it was built from changes nothing in it.
 //
 // A wrap is one allocation, its context included, however long: it keeps its
-// own text and a link to its cause, never a copy of the text below it, so a
+// own text (or, when its format has no operand but the error, just points into
+// the format) and a link to its cause, never a copy of the text below it, so a
 // chain costs time and memory linear in its depth. It also records the file
 // and line of the call that made it.
 #pragma once
@@ -69,42 +70,43 @@ struct WrapText {
   SourceLocation where;
   std::span<const OperandText> operands;
 
-  // How many bytes the wrap writes before its cause's message and after it.
-  [[nodiscard]] PieceSizes sizes() const {
+  // How many bytes of its own text the wrap must keep. A plain format's text
+  // is a static literal, which the wrap points into instead.
+  [[nodiscard]] std::size_t own_bytes() const {
     if (plain) {
-      return {cause_at, format.size() - cause_at - 2};
+      return 0;
     }
-    return piece_sizes(format, operands);
+    const PieceSizes sizes = piece_sizes(format, operands);
+    return sizes.before_cause + sizes.after_cause;
   }
 
-  // Writes the pieces before `%w` and then those after at `out`.
-  void write(char* out) const {
+  // The texts written before the cause's message and after it: in the format
+  // itself when it is plain, else written at `out`, `own_bytes()` long.
+  [[nodiscard]] std::pair<std::string_view, std::string_view> place(char* out) const {
+    if (plain) {
+      const std::size_t after_at = cause_at + 2;
+      return {
+          {format.data(), cause_at},
+          {format.data() + after_at, format.size() - after_at}};  // NOLINT(*-pointer-arithmetic)
+    }
+    char* const start = out;
+    char* cause_at_out = nullptr;
     auto write_piece = [&out](std::string_view piece) {
       std::char_traits<char>::copy(out, piece.data(), piece.size());
       out += piece.size();  // NOLINT(*-pointer-arithmetic)
     };
-    if (plain) {
-      write_piece(format.substr(0, cause_at));
-      write_piece(format.substr(cause_at + 2));
-      return;
-    }
-    auto at_cause = [] {};
+    auto at_cause = [&out, &cause_at_out] { cause_at_out = out; };
     for_each_piece(format, operands, write_piece, at_cause);
+    return {{start, static_cast<std::size_t>(cause_at_out - start)},
+            {cause_at_out, static_cast<std::size_t>(out - cause_at_out)}};
   }
 };
 
-// Makes the wrap node at `at` in `memory`, its text at `text_at`.
+// Makes the wrap node at `at` in `memory`, its own text at `text_at`.
 inline const Node* make_wrap_node(const NodeMemory& memory, std::size_t at, std::size_t text_at,
-                                  const WrapText& text, PieceSizes sizes, const Node* cause) {
-  char* own_text = memory.at(text_at);
-  text.write(own_text);
-  const Node::Parts parts{&identity_of<WrapNode>(),
-                          own_text,
-                          sizes.before_cause,
-                          sizes.after_cause,
-                          false,
-                          text.where,
-                          at == 0};
+                                  const WrapText& text, const Node* cause) {
+  const auto [before, after] = text.place(memory.at(text_at));
+  const Node::Parts parts{&identity_of<WrapNode>(), before, after, false, text.where, at == 0};
   // The node owns its memory from here on, or shares it with its cause;
   // `release` gives it back.
   return ::new (memory.at(at)) WrapNode(parts, cause);  // NOLINT(cppcoreguidelines-owning-memory)
@@ -112,11 +114,9 @@ inline const Node* make_wrap_node(const NodeMemory& memory, std::size_t at, std:
 
 // Wraps an error that already exists, sharing it.
 inline AnyError wrap_shared(AnyError cause, const WrapText& text) {
-  const PieceSizes sizes = text.sizes();
   const std::size_t text_at = sizeof(WrapNode);
-  NodeMemory memory(text_at + sizes.before_cause + sizes.after_cause);
-  const Node* node =
-      make_wrap_node(memory, 0, text_at, text, sizes, NodeAccess::take(std::move(cause)));
+  NodeMemory memory(text_at + text.own_bytes());
+  const Node* node = make_wrap_node(memory, 0, text_at, text, NodeAccess::take(std::move(cause)));
   memory.hand_over();
   return NodeAccess::adopt(node);
 }
@@ -126,14 +126,13 @@ inline AnyError wrap_shared(AnyError cause, const WrapText& text) {
 template <class Value, class Source>
 AnyError wrap_value(Source&& cause, const WrapText& text) {
   const std::string message = std::as_const(cause).Error();
-  const PieceSizes sizes = text.sizes();
   const std::size_t wrap_at = aligned(sizeof(ValueNode<Value>), alignof(WrapNode));
   const std::size_t text_at = wrap_at + sizeof(WrapNode);
-  const std::size_t message_at = text_at + sizes.before_cause + sizes.after_cause;
+  const std::size_t message_at = text_at + text.own_bytes();
   NodeMemory memory(message_at + message.size());
   const Node* value =
       make_value_node<Value>(memory, std::forward<Source>(cause), message, message_at, text.where);
-  const Node* node = make_wrap_node(memory, wrap_at, text_at, text, sizes, value);
+  const Node* node = make_wrap_node(memory, wrap_at, text_at, text, value);
   memory.hand_over();
   return NodeAccess::adopt(node);
 }

@@ -47,14 +47,16 @@ inline bool single_threaded() noexcept {
 // protected, as nothing else may destroy a node.
 class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
  public:
-  // What a node is made of. `text` holds the bytes written before the cause
-  // and then those written after it, and must outlive the node.
+  // What a node is made of. The texts written before the cause's message and
+  // after it must outlive the node: they are in its allocation, or in the
+  // static literal of its format.
   struct Parts {
     const TypeIdentity* type = nullptr;
-    const char* text = nullptr;
-    std::size_t before_cause = 0;
-    std::size_t after_cause = 0;
-    bool message_is_whole = false;
+    std::string_view before_cause;
+    std::string_view after_cause;
+    // Whether the node holds a value of the user's, which its destructor must
+    // destroy; the destructor of any other node does nothing and is skipped.
+    bool holds_value = false;
     SourceLocation location;
     // Whether the node is at the start of its allocation, and so frees it; a
     // node placed after another in the same allocation leaves that to the
@@ -81,13 +83,11 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   // cause's message and the text written after it. An error whose message is
   // whole (`message_is_whole`) writes it all before, and its cause's message,
   // if any, is already in it.
-  [[nodiscard]] std::string_view before_cause() const noexcept { return {text_, before_size_}; }
-  [[nodiscard]] std::string_view after_cause() const noexcept {
-    return {text_ + before_size_, after_size_};  // NOLINT(*-pointer-arithmetic)
-  }
-  [[nodiscard]] bool message_is_whole() const noexcept { return message_is_whole_; }
+  [[nodiscard]] std::string_view before_cause() const noexcept { return before_cause_; }
+  [[nodiscard]] std::string_view after_cause() const noexcept { return after_cause_; }
+  [[nodiscard]] bool message_is_whole() const noexcept { return holds_value_; }
 
-  [[nodiscard]] SourceLocation location() const noexcept { return location_; }
+  [[nodiscard]] SourceLocation location() const noexcept { return {file_, line_}; }
 
   // Whether this error says, through its own sameness test, that it is the
   // same as `target`; false for errors without one.
@@ -114,7 +114,9 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
       }
       const bool frees_memory = node->frees_memory_;
       void* memory = const_cast<Node*>(node);  // NOLINT(*-const-cast)
-      node->~Node();
+      if (node->holds_value_) {
+        node->~Node();
+      }
       if (frees_memory) {
         // clang's static analyzer follows no reference counts: it would take
         // every handle's release for the last one and report each later use
@@ -142,11 +144,11 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   explicit Node(const Parts& parts) noexcept
       : type_(parts.type),
         type_hash_(parts.type->hash),
-        text_(parts.text),
-        before_size_(parts.before_cause),
-        after_size_(parts.after_cause),
-        location_(parts.location),
-        message_is_whole_(parts.message_is_whole),
+        before_cause_(parts.before_cause),
+        after_cause_(parts.after_cause),
+        file_(parts.location.file_name()),
+        line_(parts.location.line()),
+        holds_value_(parts.holds_value),
         frees_memory_(parts.starts_allocation) {}
 
   virtual ~Node() = default;
@@ -169,11 +171,13 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   const TypeIdentity* type_;
   std::uint64_t type_hash_;
   const Node* cause_ = nullptr;
-  const char* text_;
-  std::size_t before_size_;
-  std::size_t after_size_;
-  SourceLocation location_;
-  bool message_is_whole_;
+  std::string_view before_cause_;
+  std::string_view after_cause_;
+  // The location's parts apart, so that the flags below fill what would be
+  // its padding.
+  const char* file_;
+  std::uint_least32_t line_;
+  bool holds_value_;
   bool owns_cause_ = false;
   bool frees_memory_;
 };
@@ -186,7 +190,11 @@ class NodeMemory {
   NodeMemory& operator=(const NodeMemory&) = delete;
   NodeMemory(NodeMemory&&) = delete;
   NodeMemory& operator=(NodeMemory&&) = delete;
-  ~NodeMemory() { ::operator delete(memory_); }
+  ~NodeMemory() {
+    if (memory_ != nullptr) {
+      ::operator delete(memory_);
+    }
+  }
 
   [[nodiscard]] char* at(std::size_t offset) const noexcept {
     return static_cast<char*>(memory_) + offset;  // NOLINT(*-pointer-arithmetic)

@@ -1,0 +1,37 @@
+#include "allocation_counter.hpp"
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+// Replacing operator new takes global counters and raw malloc and free, which
+// is what the counts are there to keep out of ordinary code.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables,cppcoreguidelines-no-malloc,hicpp-no-malloc,cppcoreguidelines-owning-memory)
+namespace {
+
+std::size_t allocation_count = 0;
+std::size_t byte_count = 0;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++allocation_count;
+  byte_count += size;
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+    return memory;
+  }
+  throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept { std::free(memory); }
+
+void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables,cppcoreguidelines-no-malloc,hicpp-no-malloc,cppcoreguidelines-owning-memory)
+
+namespace allocation_counter {
+
+std::size_t allocations() noexcept { return allocation_count; }
+
+std::size_t bytes() noexcept { return byte_count; }
+
+}  // namespace allocation_counter

@@ -1,0 +1,16 @@
+// Counts what the program allocates through operator new. A program that
+// links allocation_counter.cpp has the global operator new replaced by one
+// that counts, so it should hold nothing else that replaces it.
+#pragma once
+
+#include <cstddef>
+
+namespace allocation_counter {
+
+// How many allocations the program has made so far.
+std::size_t allocations() noexcept;
+
+// How many bytes those allocations asked for.
+std::size_t bytes() noexcept;
+
+}  // namespace allocation_counter
