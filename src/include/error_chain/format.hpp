@@ -237,9 +237,8 @@ class OperandText {
   [[nodiscard]] std::string_view text() const noexcept { return text_; }
 
  private:
-  // Enough for any integer of up to 64 bits, its sign included; written only
-  // for an integer, and read only as far as written.
-  std::array<char, 20> digits_;  // NOLINT(*-member-init)
+  // Enough for any integer of up to 64 bits, its sign included.
+  std::array<char, 20> digits_{};
   std::string_view text_;
 };
 
