@@ -112,20 +112,20 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
         // the one to go on down.
         next->retain();
       }
-      const bool frees_memory = node->frees_memory_;
-      void* memory = const_cast<Node*>(node);  // NOLINT(*-const-cast)
+      [[maybe_unused]] void* const memory =
+          node->frees_memory_ ? const_cast<Node*>(node) : nullptr;  // NOLINT(*-const-cast)
       if (node->holds_value_) {
         node->~Node();
       }
-      if (frees_memory) {
-        // clang's static analyzer follows no reference counts: it would take
-        // every handle's release for the last one and report each later use
-        // of the node. It is shown the allocation, not the freeing, which
-        // the counts decide.
+      // clang's static analyzer follows no reference counts: it would take
+      // every handle's release for the last one and report each later use of
+      // the node. It is shown the allocation, not the freeing, which the
+      // counts decide.
 #ifndef __clang_analyzer__
+      if (memory != nullptr) {
         ::operator delete(memory);
-#endif
       }
+#endif
       node = next;
     }
   }

@@ -18,7 +18,6 @@
 // by the library that made its errors.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -92,7 +91,11 @@ constexpr bool is_keyword(std::string_view word) noexcept {
       "bool",  "char",     "char8_t", "char16_t", "char32_t", "wchar_t", "short",
       "int",   "long",     "signed",  "unsigned", "float",    "double",  "void",
       "const", "volatile", "true",    "false",    "__int128"};
-  return std::ranges::find(keywords, word) != keywords.end();
+  bool found = false;
+  for (const std::string_view keyword : keywords) {
+    found = found || word == keyword;
+  }
+  return found;
 }
 
 // Whether a spelled name fails to tell its type apart from all others; see
@@ -100,10 +103,11 @@ constexpr bool is_keyword(std::string_view word) noexcept {
 constexpr bool is_local_name(std::string_view name) noexcept {
   // "{anonymous}", "(anonymous namespace)", "<unnamed struct>", lambdas and
   // g++'s "function()::Type" all carry one of these.
-  const std::array<std::string_view, 3> markers{"anonymous", "unnamed", "("};
-  if (std::ranges::any_of(markers, [name](std::string_view marker) {
-        return position_of(name, marker) != name.size();
-      })) {
+  bool marked = false;
+  for (const std::string_view marker : {"anonymous", "unnamed", "("}) {
+    marked = marked || position_of(name, marker) != name.size();
+  }
+  if (marked) {
     return true;
   }
   // Any class name neither qualified nor qualifying another is unplaced.
