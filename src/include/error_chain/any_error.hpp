@@ -151,18 +151,13 @@ class ValueNode final : public Node {
   Value value_;
 };
 
-template <class Value>
-void check_alignment() {
-  static_assert(alignof(ValueNode<Value>) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
-                "an error type may not be over-aligned");
-}
-
 // Makes a node for a copy of `source`, or for `source` itself when moved in,
 // at the start of `memory` with its message at `message_at`.
 template <class Value, class Source>
 ValueNode<Value>* make_value_node(NodeMemory& memory, Source&& source, std::string_view message,
                                   std::size_t message_at, SourceLocation where) {
-  check_alignment<Value>();
+  static_assert(alignof(ValueNode<Value>) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+                "an error type may not be over-aligned");
   char* text = memory.at(message_at);
   message.copy(text, message.size());
   const Node::Parts parts{&identity_of<Value>(), {text, message.size()}, {}, true, where, true};

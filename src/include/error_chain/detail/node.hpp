@@ -69,8 +69,6 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   Node(Node&&) = delete;
   Node& operator=(Node&&) = delete;
 
-  [[nodiscard]] const TypeIdentity& type() const noexcept { return *type_; }
-
   // Whether this error is of the type `wanted` identifies; a plain compare of
   // hashes decides every miss.
   [[nodiscard]] bool has_type(const TypeIdentity& wanted) const noexcept {
