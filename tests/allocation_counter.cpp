@@ -11,10 +11,15 @@ namespace {
 
 std::size_t allocation_count = 0;
 std::size_t byte_count = 0;
+bool fail_next = false;
 
 }  // namespace
 
 void* operator new(std::size_t size) {
+  if (fail_next) {
+    fail_next = false;
+    throw std::bad_alloc();
+  }
   ++allocation_count;
   byte_count += size;
   if (void* memory = std::malloc(size == 0 ? 1 : size)) {
@@ -33,5 +38,7 @@ namespace allocation_counter {
 std::size_t allocations() noexcept { return allocation_count; }
 
 std::size_t bytes() noexcept { return byte_count; }
+
+void fail_next_allocation() noexcept { fail_next = true; }
 
 }  // namespace allocation_counter

@@ -13,4 +13,7 @@ std::size_t allocations() noexcept;
 // How many bytes those allocations asked for.
 std::size_t bytes() noexcept;
 
+// Makes the next allocation throw `std::bad_alloc`, as a full heap would.
+void fail_next_allocation() noexcept;
+
 }  // namespace allocation_counter

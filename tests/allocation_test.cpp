@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,15 @@ TEST(Allocations, OneForAWholeMessageOrRenderingAtAnyDepth) {
     EXPECT_EQ(allocations_in([&] { EXPECT_FALSE(error_chain::render(chain).empty()); }), 1U)
         << depth;
   }
+}
+
+TEST(Allocations, AWrapThatFailsLeavesAnErrorItWasGivenAsItWas) {
+  AnyError test3 = wrap("Test3 %w", CustomError{"Test1"});
+  const AnyError held = test3;
+  allocation_counter::fail_next_allocation();
+  EXPECT_THROW(static_cast<void>(wrap("Test4: %w", std::move(test3))), std::bad_alloc);
+  EXPECT_EQ(test3, held);  // NOLINT(bugprone-use-after-move,hicpp-invalid-access-moved)
+  EXPECT_EQ(test3.Error(), "Test3 missing field: Test1");
 }
 
 }  // namespace

@@ -1,22 +1,24 @@
+// Type identity inside one program: distinct types whose names are spelled
+// alike are never confused, every type is recognised across translation
+// units, and declared names match only with the same size and alignment.
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "error_chain/any_error.hpp"
 #include "error_chain/detail/type_identity.hpp"
 #include "error_chain/find_in_chain.hpp"
-#include "field_errors.hpp"
+#include "error_chain/wrap.hpp"
 #include "identity/clash.hpp"
+#include "shared_libraries/catalog.hpp"
 
 namespace {
 
 using error_chain::AnyError;
 using error_chain::first_in_chain;
-using error_chain::detail::identity_of;
-using error_chain::detail::is_local_name;
 
 TEST(TypeIdentity, TypesOfOneNameInTwoUnnamedNamespacesAreNeverConfused) {
   const AnyError first = identity_units::make_clash_in_first_unit();
@@ -28,6 +30,45 @@ TEST(TypeIdentity, TypesOfOneNameInTwoUnnamedNamespacesAreNeverConfused) {
   EXPECT_EQ(first_in_chain<Clash>(first), nullptr);
 }
 
+TEST(TypeIdentity, EveryTypeIsRecognisedAcrossTranslationUnits) {
+  const std::vector<AnyError> made = identity_units::make_shared_kinds_in_second_unit();
+  ASSERT_EQ(made.size(), 4U);
+  EXPECT_NE(first_in_chain<catalog::Plain>(made[0]), nullptr);
+  EXPECT_NE(first_in_chain<catalog::Box<int>>(made[1]), nullptr);
+  EXPECT_EQ(first_in_chain<catalog::Box<unsigned>>(made[1]), nullptr);
+  EXPECT_NE(first_in_chain<catalog::Declared>(made[2]), nullptr);
+  EXPECT_NE(first_in_chain<identity_units::InlineLocal>(made[3]), nullptr);
+}
+
+// Each makes an error of its own nested class into `out`, when given one, or
+// else answers whether `error` holds one. clang++ spells both classes alike,
+// without their functions.
+bool nested_first(AnyError* out, const AnyError& error) {
+  struct Outer {
+    struct Inner {
+      std::string text;
+      [[nodiscard]] std::string Error() const { return text; }
+    };
+  };
+  if (out != nullptr) {
+    *out = error_chain::wrap("x: %w", Outer::Inner{"x"});
+  }
+  return first_in_chain<Outer::Inner>(error) != nullptr;
+}
+
+bool nested_second(AnyError* out, const AnyError& error) {
+  struct Outer {
+    struct Inner {
+      long numbers[4];  // NOLINT(*-avoid-c-arrays)
+      [[nodiscard]] std::string Error() const { return "b"; }
+    };
+  };
+  if (out != nullptr) {
+    *out = error_chain::wrap("x: %w", Outer::Inner{{0x4141414141414141, 64, 0, 0}});
+  }
+  return first_in_chain<Outer::Inner>(error) != nullptr;
+}
+
 template <int Which>
 AnyError make_local_error() {
   struct Local {
@@ -37,53 +78,81 @@ AnyError make_local_error() {
   return Local{};
 }
 
-// Whether this function's own `Local` is found in an error of it, and in
-// `other`.
 template <int Which>
-std::pair<bool, bool> search_for_local(const AnyError& other) {
+bool finds_own_local(const AnyError& error) {
   struct Local {
     int value = Which;
     [[nodiscard]] std::string Error() const { return "local"; }
   };
-  return {first_in_chain<Local>(Local{}) != nullptr, first_in_chain<Local>(other) != nullptr};
+  return first_in_chain<Local>(error) != nullptr;
 }
 
-TEST(TypeIdentity, TypesOfOneNameInsideTwoFunctionsAreNeverConfused) {
-  for (const AnyError& other : {make_local_error<1>(), make_local_error<2>()}) {
-    const auto [own, others] = search_for_local<1>(other);
-    EXPECT_TRUE(own);
-    EXPECT_FALSE(others);
-  }
+inline namespace v1 {
+struct Corrupt {
+  long offset = 0;
+  [[nodiscard]] std::string Error() const { return "corrupt"; }
+};
+}  // namespace v1
+namespace v2 {
+struct Corrupt {
+  double ratio = 0;
+  [[nodiscard]] std::string Error() const { return "corrupt"; }
+};
+}  // namespace v2
+
+template <class Number>
+struct Holder {
+  Number number{};
+  [[nodiscard]] std::string Error() const { return "holder"; }
+};
+
+TEST(TypeIdentity, TypesSpelledAlikeAreNeverConfused) {
+  AnyError second;
+  EXPECT_FALSE(nested_second(&second, AnyError()));
+  EXPECT_FALSE(nested_first(nullptr, second));
+  EXPECT_TRUE(nested_second(nullptr, second));
+  AnyError first;
+  EXPECT_FALSE(nested_first(&first, AnyError()));
+  EXPECT_FALSE(nested_second(nullptr, first));
+  EXPECT_TRUE(nested_first(nullptr, first));
+
+  // Each function's `Local` is a type of its own.
+  EXPECT_FALSE(finds_own_local<1>(make_local_error<1>()));
+  EXPECT_FALSE(finds_own_local<2>(make_local_error<1>()));
+
+  const AnyError corrupt = v1::Corrupt{7};
+  EXPECT_EQ(first_in_chain<v2::Corrupt>(corrupt), nullptr);
+  EXPECT_NE(first_in_chain<Corrupt>(corrupt), nullptr);
+
+  const AnyError holder = Holder<std::string>{};
+  EXPECT_EQ(first_in_chain<Holder<std::string_view>>(holder), nullptr);
+  EXPECT_NE(first_in_chain<Holder<std::string>>(holder), nullptr);
+  EXPECT_EQ(first_in_chain<Holder<int>>(AnyError(Holder<unsigned>{})), nullptr);
+}
+
+TEST(TypeIdentity, DeclaredNamesMatchOnlyWithTheSameSizeAndAlignment) {
+  const AnyError small = catalog::SmallNamed{3};
+  EXPECT_EQ(first_in_chain<catalog::LargeNamed>(small), nullptr);
+  ASSERT_NE(first_in_chain<catalog::SmallNamed>(small), nullptr);
+  EXPECT_EQ(first_in_chain<catalog::SmallNamed>(small)->number, 3);
+  const AnyError record = error_chain::wrap("%w", legacy::Record{"id"});
+  ASSERT_NE(first_in_chain<legacy::Record>(record), nullptr);
+  EXPECT_EQ(first_in_chain<legacy::Record>(record)->field, "id");
 }
 
 struct NameCase {
   std::string_view name;
-  bool local;
+  bool valid;
 };
 
-TEST(TypeIdentity, OnlyNamesThatPlaceTheirTypeAreComparedAcrossLibraries) {
-  const std::vector<NameCase> cases = {
-      {"field_errors::FieldError<field_errors::CustomErrorKind>", false},
-      {"ns::Tpl<int, unsigned long, std::basic_string<char> >", false},
-      {"ns::Outer::Inner", false},
-      {"Global", true},
-      {"ns::Tpl<Global>", true},
-      {"{anonymous}::Clash", true},
-      {"(anonymous namespace)::Clash", true},
-      {"ns::Tpl<(anonymous namespace)::Clash>", true},
-      {"main()::Local", true},
-      {"main()::<lambda()>", true},
-      {"(lambda at a.cpp:3:14)", true},
-      {"main()::<unnamed struct>", true},
-      {"(unnamed struct at a.cpp:3:3)", true},
-  };
+TEST(TypeIdentity, ADeclaredNameIsNotEmptyAndHoldsNoSpacesOrControls) {
+  const NameCase cases[] = {  // NOLINT(*-avoid-c-arrays)
+      {"sync_tool.FileError", true}, {"a", true},      {"ns::Type<1>", true},
+      {"", false},                   {"two words", false}, {"tab\there", false},
+      {"line\n", false},            {"del\x7f", false}};
   for (const NameCase& c : cases) {
-    EXPECT_EQ(is_local_name(c.name), c.local) << c.name;
+    EXPECT_EQ(error_chain::detail::is_valid_error_name(c.name), c.valid) << c.name;
   }
-  EXPECT_FALSE(identity_of<field_errors::CustomError>().local);
-  EXPECT_EQ(identity_of<field_errors::CustomError>().name,
-            "field_errors::FieldError<field_errors::CustomErrorKind>");
-  EXPECT_TRUE(identity_of<Clash>().local);
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ int main() {
   // For logs: one error a line, outermost first, with where each was made.
   const std::string log = error_chain::render(error);
   check(log.starts_with("sync failed after 3 attempts: %w at ") &&
-        log.find("\nopen settings.toml: settings.toml: no such file at ") != std::string::npos);
+        log.find("\nopen settings.toml: %w at ") != std::string::npos &&
+        log.find("\nsettings.toml: no such file at ") != std::string::npos);
   return right ? 0 : 1;
 }

@@ -31,9 +31,8 @@ TEST(Render, ShowsOneErrorALineOutermostFirstWithWhereItWasMade) {
   const AnyError read = wrap("reading %s: %w (%d%%)", "a.toml", record, 50);
   const AnyError sync = wrap("sync: %w", Retry{3, read});
   const auto at = [&file](int line) { return " at " + file + ":" + std::to_string(line) + "\n"; };
-  EXPECT_EQ(render(sync), "sync: %w" + at(first_line + 2) +
-                              "gave up after 3 attempts: reading a.toml: missing field: Test1 "
-                              "(50%)" +
+  // The retry's message ends with its cause's, so it shows its own part.
+  EXPECT_EQ(render(sync), "sync: %w" + at(first_line + 2) + "gave up after 3 attempts: %w" +
                               at(first_line + 2) + "reading a.toml: %w (50%)" + at(first_line + 1) +
                               "missing field: Test1" + at(first_line));
 }

@@ -1,8 +1,10 @@
-// Errors made in one shared library and searched in another: linked in with
-// hidden visibility, and loaded as plugins with RTLD_LOCAL. Either way each
-// library has its own copy of every type's identity, and a type must still be
-// recognised by name, while two types of one name in unnamed namespaces must
-// still be told apart.
+// Errors made in one shared library and searched in another, for every pair of
+// the catalog's kinds: in libraries of hidden visibility linked in, in plugins
+// loaded with RTLD_LOCAL, and in libraries of default visibility linked in.
+// Two distinct types are never taken for each other anywhere; a type with a
+// declared name is recognised everywhere; any other type is recognised inside
+// its library, and across libraries only where the dynamic linker merges its
+// identity, as it does for default visibility.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -10,78 +12,95 @@
 #include <string>
 
 #include "error_chain/any_error.hpp"
-#include "error_chain/find_in_chain.hpp"
-#include "field_errors.hpp"
-#include "shared_libraries/interface.hpp"
+#include "shared_libraries/catalog.hpp"
+
+extern "C" {
+const catalog::Catalog* hidden_a();
+const catalog::Catalog* hidden_b();
+const catalog::Catalog* default_a();
+const catalog::Catalog* default_b();
+}
 
 namespace {
 
-using error_chain::AnyError;
+using catalog::Catalog;
+using catalog::Found;
+using catalog::Kind;
 
-// The libraries' functions, linked in or looked up in plugins.
-struct Libraries {
-  decltype(&make_wrapped_record) make_record = nullptr;
-  decltype(&make_clash) make_clash_error = nullptr;
-  decltype(&maker_finds_its_clash) maker_finds_clash = nullptr;
-  decltype(&finds_record) find_record = nullptr;
-  decltype(&finds_twin) find_twin = nullptr;
-  decltype(&finder_finds_its_clash) finder_finds_clash = nullptr;
-};
-
-void check_records(const Libraries& libraries) {
-  AnyError record;
-  libraries.make_record(&record);
-  EXPECT_EQ(record.Error(), "made elsewhere: missing field: Test1");
-  EXPECT_TRUE(libraries.find_record(&record));
-  EXPECT_FALSE(libraries.find_twin(&record));
-  EXPECT_NE(error_chain::first_in_chain<field_errors::CustomError>(record), nullptr);
-
-  const AnyError here = field_errors::CustomError2{"Test2"};
-  EXPECT_TRUE(libraries.find_twin(&here));
-  EXPECT_FALSE(libraries.find_record(&here));
+bool has_declared_name(int kind) {
+  return kind == catalog::declared || kind == catalog::named_by_trait ||
+         kind == catalog::small_named || kind == catalog::large_named;
 }
 
-void check_clashes(const Libraries& libraries) {
-  AnyError clash;
-  libraries.make_clash_error(&clash);
-  EXPECT_TRUE(libraries.maker_finds_clash(&clash));
-  EXPECT_FALSE(libraries.finder_finds_clash(&clash));
+// A type that both libraries declare alike: neither spelled alike by chance,
+// nor local to one library.
+bool is_shared_type(int kind) {
+  return has_declared_name(kind) || kind == catalog::plain || kind == catalog::box_of_int ||
+         kind == catalog::box_of_unsigned;
 }
 
-TEST(SharedLibraries, RecogniseTypesAcrossHiddenVisibility) {
-  const Libraries libraries{make_wrapped_record, make_clash, maker_finds_its_clash,
-                            finds_record,        finds_twin, finder_finds_its_clash};
-  check_records(libraries);
-  check_clashes(libraries);
+// Makes every kind in `maker` and searches for every kind in `finder`: a kind
+// is found only by itself, and across libraries only where `across` says so.
+template <class Across>
+void check_pairs(const Catalog& maker, const Catalog& finder, bool same_library, Across across) {
+  for (int made = 0; made < catalog::kind_count; ++made) {
+    error_chain::AnyError error;
+    maker.make(made, &error);
+    ASSERT_TRUE(error) << made;
+    for (int searched = 0; searched < catalog::kind_count; ++searched) {
+      const bool expected = made == searched && (same_library || across(made));
+      const Found found = finder.find(searched, &error);
+      EXPECT_NE(found, catalog::wrong_value) << "made " << made << ", searched " << searched;
+      EXPECT_EQ(found == catalog::right_value, expected)
+          << "made " << made << ", searched " << searched;
+    }
+  }
 }
 
-// Looks `name` up in `plugin`, as the type of the function of that name.
-template <class Function>
-Function look_up(void* plugin, const char* name) {
-  // dlsym gives functions as object pointers; POSIX guarantees the cast.
-  return reinterpret_cast<Function>(dlsym(plugin, name));  // NOLINT(*-reinterpret-cast)
+void check_catalogs(const Catalog& first, const Catalog& second, bool identities_merged) {
+  auto across = [identities_merged](int kind) {
+    return has_declared_name(kind) || (identities_merged && is_shared_type(kind));
+  };
+  check_pairs(first, first, true, across);
+  check_pairs(second, second, true, across);
+  check_pairs(first, second, false, across);
+  check_pairs(second, first, false, across);
 }
 
-TEST(Plugins, RecogniseTypesWhenLoadedLocally) {
-  void* maker = dlopen(MAKER_PLUGIN, RTLD_NOW | RTLD_LOCAL);
-  void* finder = dlopen(FINDER_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+TEST(SharedLibraries, HiddenVisibilityRecognisesOnlyDeclaredNamesAcross) {
+  check_catalogs(*hidden_a(), *hidden_b(), false);
+}
+
+TEST(SharedLibraries, DefaultVisibilityAlsoRecognisesMergedIdentities) {
+  check_catalogs(*default_a(), *default_b(), true);
+}
+
+// Loads `path` with RTLD_LOCAL and gives its catalog, looked up as `entry`.
+const Catalog* load_plugin(const char* path, const char* entry, void** handle) {
+  *handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   // The test runs on one thread, so dlerror's shared state is safe here.
-  ASSERT_NE(maker, nullptr) << dlerror();   // NOLINT(concurrency-mt-unsafe)
-  ASSERT_NE(finder, nullptr) << dlerror();  // NOLINT(concurrency-mt-unsafe)
-  Libraries libraries;
-  libraries.make_record = look_up<decltype(&make_wrapped_record)>(maker, "make_wrapped_record");
-  libraries.make_clash_error = look_up<decltype(&make_clash)>(maker, "make_clash");
-  libraries.maker_finds_clash =
-      look_up<decltype(&maker_finds_its_clash)>(maker, "maker_finds_its_clash");
-  libraries.find_record = look_up<decltype(&finds_record)>(finder, "finds_record");
-  libraries.find_twin = look_up<decltype(&finds_twin)>(finder, "finds_twin");
-  libraries.finder_finds_clash =
-      look_up<decltype(&finder_finds_its_clash)>(finder, "finder_finds_its_clash");
-  check_records(libraries);
-  check_clashes(libraries);
+  EXPECT_NE(*handle, nullptr) << dlerror();  // NOLINT(concurrency-mt-unsafe)
+  if (*handle == nullptr) {
+    return nullptr;
+  }
+  // dlsym gives functions as object pointers; POSIX guarantees the cast.
+  auto* function = reinterpret_cast<const Catalog* (*)()>(  // NOLINT(*-reinterpret-cast)
+      dlsym(*handle, entry));
+  EXPECT_NE(function, nullptr) << entry;
+  return function == nullptr ? nullptr : function();
+}
+
+TEST(Plugins, LoadedLocallyRecogniseOnlyDeclaredNamesAcross) {
+  void* first_handle = nullptr;
+  void* second_handle = nullptr;
+  const Catalog* first = load_plugin(PLUGIN_A, "plugin_a", &first_handle);
+  const Catalog* second = load_plugin(PLUGIN_B, "plugin_b", &second_handle);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  check_catalogs(*first, *second, false);
   // The errors made by the plugins are gone by now, so they may be unloaded.
-  EXPECT_EQ(dlclose(finder), 0);
-  EXPECT_EQ(dlclose(maker), 0);
+  EXPECT_EQ(dlclose(second_handle), 0);
+  EXPECT_EQ(dlclose(first_handle), 0);
 }
 
 }  // namespace

@@ -1,13 +1,38 @@
-// Compiled once per case by the tests: each MALFORMED case holds a format or a
-// comparison that must not build, and case 0 holds well-formed ones that
-// must, which shows that the failures come from those lines alone.
+// Compiled once per case by the tests: each MALFORMED case holds a format, a
+// comparison or an error type that must not build, and case 0 holds
+// well-formed ones that must, which shows that the failures come from those
+// lines alone.
 
 #include <string>
+#include <string_view>
 
 #include "error_chain/any_error.hpp"
 #include "error_chain/format.hpp"
 #include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
+
+namespace {
+
+// Declares each member that the layer reads by name, in a spelling it cannot
+// use; the names are what the cases test.
+struct WrongIs {
+  [[nodiscard]] std::string Error() const { return "wrong is"; }
+  [[nodiscard]] bool Is(const field_errors::CustomError& /*other*/) const { return true; }
+};
+struct MutableCause {
+  error_chain::AnyError reason;
+  [[nodiscard]] std::string Error() const { return "mutable cause"; }
+  const error_chain::AnyError& cause() { return reason; }
+};
+struct NoMessage {
+  std::string text;
+};
+struct SpacedName {
+  static constexpr std::string_view error_name = "two words";
+  [[nodiscard]] std::string Error() const { return "spaced"; }
+};
+
+}  // namespace
 
 int main() {
   const field_errors::CustomError record{"Test1"};
@@ -59,5 +84,16 @@ int main() {
   return record != error_chain::AnyError(record) ? 0 : 1;
 #elif MALFORMED == 18
   return error_chain::format("%d", true).empty() ? 1 : 0;
+#elif MALFORMED == 19
+  return error_chain::format("%s", nullptr).empty() ? 1 : 0;
+#elif MALFORMED == 20
+  return error_chain::AnyError(WrongIs{}) ? 0 : 1;
+#elif MALFORMED == 21
+  return error_chain::wrap("%w", MutableCause{}) ? 0 : 1;
+#elif MALFORMED == 22
+  const error_chain::AnyError error = NoMessage{"x"};
+  return error ? 0 : 1;
+#elif MALFORMED == 23
+  return error_chain::AnyError(SpacedName{}) ? 0 : 1;
 #endif
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "error_chain/any_error.hpp"
 
@@ -20,6 +21,16 @@ struct Clash {
 
 namespace identity_units {
 
+// A class local to an inline function is one type in every unit.
+inline auto make_inline_local() {
+  struct Local {
+    int value = 0;
+    [[nodiscard]] std::string Error() const { return "inline local"; }
+  };
+  return Local{};
+}
+using InlineLocal = decltype(make_inline_local());
+
 // An error of this unit's `Clash`, wrapped once.
 error_chain::AnyError make_clash_in_first_unit();
 error_chain::AnyError make_clash_in_second_unit();
@@ -27,5 +38,9 @@ error_chain::AnyError make_clash_in_second_unit();
 // Whether the chain holds this unit's `Clash`.
 bool finds_clash_of_first_unit(const error_chain::AnyError& error);
 bool finds_clash_of_second_unit(const error_chain::AnyError& error);
+
+// Errors made in the second unit, of a `catalog::Plain`, a
+// `catalog::Box<int>`, a `catalog::Declared` and an `InlineLocal`.
+std::vector<error_chain::AnyError> make_shared_kinds_in_second_unit();
 
 }  // namespace identity_units

@@ -30,10 +30,13 @@ namespace error_chain {
 class AnyError;
 
 // An error type whose values continue a chain: `cause()` names the error each
-// one was caused by (or holds none), an `AnyError` that the value owns.
+// one was caused by (or holds none), as an `AnyError` that the value owns or
+// returns by value. The chain keeps its own reference to that error, taken
+// when the value enters it.
 template <class Type>
 concept error_with_cause = error<Type> && requires(const Type& value) {
-  { value.cause() } -> std::same_as<const AnyError&>;
+  { value.cause() } -> std::convertible_to<const AnyError&>;
+  requires std::same_as<std::remove_cvref_t<decltype(value.cause())>, AnyError>;
 };
 
 namespace detail {
@@ -42,6 +45,11 @@ namespace detail {
 // its own copy constructor.
 template <class Type>
 concept error_other_than_any = !std::same_as<std::remove_cvref_t<Type>, AnyError> && error<Type>;
+
+// A class that someone may have meant as an error but that is not one.
+template <class Type>
+concept class_other_than_error = std::is_class_v<std::remove_cvref_t<Type>> &&
+    !std::same_as<std::remove_cvref_t<Type>, AnyError> && !error<std::remove_cvref_t<Type>>;
 
 template <class Type>
 inline constexpr bool never = false;
@@ -57,9 +65,20 @@ class AnyError {
 
   // Holds `value`, made at `where`. Implicit, as any error can stand where an
   // error is expected. The value's message is taken once, here.
-  template <detail::error_other_than_any Value>
+  template <class Value>
+  requires detail::error_other_than_any<std::remove_cvref_t<Value>>
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,bugprone-forwarding-reference-overload)
+  AnyError(Value&& value, SourceLocation where = SourceLocation::current());
+
+  // A class without `std::string Error() const` is not an error: this only
+  // says so, where the compiler would merely report a failed conversion.
+  template <detail::class_other_than_error Value>
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
-  AnyError(Value value, SourceLocation where = SourceLocation::current());
+  AnyError(const Value& /*value*/, SourceLocation /*where*/ = SourceLocation::current()) {
+    static_assert(detail::never<Value>,
+                  "not an error type: an error type needs a member `std::string Error() const`, "
+                  "and must be movable");
+  }
 
   AnyError(const AnyError& other) noexcept;
   AnyError(AnyError&& other) noexcept;
@@ -120,6 +139,143 @@ struct NodeAccess {
 
   // Takes over the reference that `error` held.
   static const Node* take(AnyError&& error) noexcept { return std::exchange(error.node_, nullptr); }
+
+  // A reference of the caller's own to what `error` holds.
+  static const Node* share(const AnyError& error) noexcept {
+    if (error.node_ != nullptr) {
+      error.node_->retain();
+    }
+    return error.node_;
+  }
+};
+
+// Stands in for the members that the checks below look for, so that a class
+// that has a member of the same name makes the name ambiguous in `NameProbe`.
+struct ProbedNames {
+  void Is();
+  void cause();
+};
+
+template <class Type>
+struct NameProbe : Type, ProbedNames {};
+
+// Whether `Type` has a member named `Is`, or `cause`, of any kind.
+template <class Type>
+concept has_member_named_is =
+    requires { &Type::Is; } ||
+    (std::is_class_v<Type> && !std::is_final_v<Type> && !requires { &NameProbe<Type>::Is; });
+template <class Type>
+concept has_member_named_cause =
+    requires { &Type::cause; } ||
+    (std::is_class_v<Type> && !std::is_final_v<Type> && !requires { &NameProbe<Type>::cause; });
+
+template <class Type>
+concept has_sameness_test = requires(const Type& value, const AnyError& target) {
+  { value.Is(target) } -> std::convertible_to<bool>;
+};
+
+// Turns the members that the layer reads by name, but that are declared in a
+// way it cannot use, into errors rather than silence.
+template <class Value>
+consteval void check_error_type() {
+  static_assert(error_with_cause<Value> || !has_member_named_cause<Value>,
+                "an error type's `cause` must be `const error_chain::AnyError& cause() const` "
+                "(or return an AnyError by value)");
+  static_assert(has_sameness_test<Value> || !has_member_named_is<Value>,
+                "an error type's `Is` must be callable as `bool Is(const error_chain::AnyError&) "
+                "const`");
+}
+
+// The length of the message of the chain from `top`.
+inline std::size_t message_size(const Node* top) noexcept {
+  return top == nullptr ? 0 : top->message_size();
+}
+
+// Calls `place(offset, piece)` for every piece of the message of the chain
+// from `top`, `size` long, with the offset where the piece goes: every error's
+// text before its cause's message from the front, every text after it from
+// the back.
+template <class Place>
+void place_message(const Node* top, std::size_t size, Place& place) {
+  std::size_t front = 0;
+  std::size_t back = size;
+  for (const Node* node = top; node != nullptr;
+       node = node->message_is_whole() ? nullptr : node->cause()) {
+    const std::string_view before = node->before_cause();
+    const std::string_view after = node->after_cause();
+    place(front, before);
+    front += before.size();
+    back -= after.size();
+    place(back, after);
+  }
+}
+
+// The message of the chain from `top`, in one allocation of exactly its size.
+inline std::string message_of(const Node* top) {
+  const std::size_t size = message_size(top);
+  std::string message(size, '\0');
+  char* const out = message.data();
+  auto copy = [out](std::size_t offset, std::string_view piece) {
+    if (!piece.empty()) {
+      std::char_traits<char>::copy(out + offset, piece.data(),  // NOLINT(*-pointer-arithmetic)
+                                   piece.size());
+    }
+  };
+  place_message(top, size, copy);
+  return message;
+}
+
+// Whether `text` ends with the message of the chain from `top`.
+inline bool ends_with_message_of(std::string_view text, const Node* top) noexcept {
+  const std::size_t size = message_size(top);
+  if (size > text.size()) {
+    return false;
+  }
+  const std::string_view tail = text.substr(text.size() - size);
+  bool same = true;
+  auto compare = [&same, tail](std::size_t offset, std::string_view piece) {
+    same = same && tail.substr(offset, piece.size()) == piece;
+  };
+  place_message(top, size, compare);
+  return same;
+}
+
+// What a value writes into its chain's message, and its cause, asked for once
+// each, before the value is moved anywhere.
+class ValueText {
+ public:
+  template <class Value>
+  explicit ValueText(const Value& value) : message_(value.Error()), own_size_(message_.size()) {
+    if constexpr (error_with_cause<Value>) {
+      cause_ = value.cause();
+      // A message that adds its own text before its cause's, as one built
+      // around it does, keeps only its own part: the chain supplies the rest,
+      // so a deep chain of such values takes memory linear in its depth. A
+      // message that is its cause's and nothing more is kept whole, so that
+      // no check here walks past the first whole message below.
+      const Node* cause = NodeAccess::node(cause_);
+      if (cause != nullptr && message_.size() > message_size(cause) &&
+          ends_with_message_of(message_, cause)) {
+        own_size_ = message_.size() - message_size(cause);
+      }
+    }
+  }
+
+  // The text the node keeps.
+  [[nodiscard]] std::string_view own_text() const noexcept {
+    return std::string_view(message_).substr(0, own_size_);
+  }
+
+  // Whether that text is the value's whole message, its cause's included.
+  [[nodiscard]] bool whole() const noexcept { return own_size_ == message_.size(); }
+
+  // Hands the one reference to the cause over to the node.
+  [[nodiscard]] const Node* take_cause() noexcept { return NodeAccess::take(std::move(cause_)); }
+
+ private:
+  std::string message_;
+  std::size_t own_size_;
+  AnyError cause_;
 };
 
 // An error value of a type of the user's, followed in its allocation by its
@@ -127,20 +283,17 @@ struct NodeAccess {
 template <class Value>
 class ValueNode final : public Node {
  public:
+  // Takes over `text`'s reference to the cause once the value is made.
   template <class Source>
-  ValueNode(Source&& source, const Parts& parts)
-      : Node(parts), value_(std::forward<Source>(source)) {
-    if constexpr (error_with_cause<Value>) {
-      borrow_cause(NodeAccess::node(value_.cause()));
-    }
+  ValueNode(Source&& source, const Parts& parts, ValueText& text)
+      : Node(parts, nullptr), value_(std::forward<Source>(source)) {
+    link_cause(text.take_cause());
   }
 
   [[nodiscard]] const Value& value() const noexcept { return value_; }
 
   [[nodiscard]] bool says_same_as(const AnyError& target) const override {
-    if constexpr (requires {
-                    { value_.Is(target) } -> std::convertible_to<bool>;
-                  }) {
+    if constexpr (has_sameness_test<Value>) {
       return value_.Is(target);
     } else {
       return false;
@@ -151,57 +304,38 @@ class ValueNode final : public Node {
   Value value_;
 };
 
+// The alignment of an allocation that starts with a node for a `Value`.
+template <class Value>
+inline constexpr std::size_t value_node_alignment =
+    alignof(ValueNode<Value>) > __STDCPP_DEFAULT_NEW_ALIGNMENT__ ? alignof(ValueNode<Value>)
+                                                                 : __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
 // Makes a node for a copy of `source`, or for `source` itself when moved in,
-// at the start of `memory` with its message at `message_at`.
+// at the start of `memory` with its own text at `text_at`.
 template <class Value, class Source>
-ValueNode<Value>* make_value_node(NodeMemory& memory, Source&& source, std::string_view message,
-                                  std::size_t message_at, SourceLocation where) {
-  static_assert(alignof(ValueNode<Value>) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
-                "an error type may not be over-aligned");
-  char* text = memory.at(message_at);
-  message.copy(text, message.size());
-  const Node::Parts parts{&identity_of<Value>(), {text, message.size()}, {}, true, where, true};
+ValueNode<Value>* make_value_node(NodeMemory& memory, Source&& source, ValueText& text,
+                                  std::size_t text_at, SourceLocation where) {
+  check_error_type<Value>();
+  char* own = memory.at(text_at);
+  const std::string_view own_text = text.own_text();
+  own_text.copy(own, own_text.size());
+  const Node::Parts parts{&identity_of<Value>(), {own, own_text.size()}, {}, text.whole(), true,
+                          where, true, memory.alignment()};
   // The node owns its memory from here on; `release` gives it back.
   return ::new (memory.at(0))  // NOLINT(cppcoreguidelines-owning-memory)
-      ValueNode<Value>(std::forward<Source>(source), parts);
-}
-
-// The message of the chain from `top`: every error's text before its cause's
-// message, then the message of the first whole one, then every text after, in
-// one allocation of exactly its size.
-inline std::string message_of(const Node* top) {
-  auto next = [](const Node* node) { return node->message_is_whole() ? nullptr : node->cause(); };
-  std::size_t size = 0;
-  for (const Node* node = top; node != nullptr; node = next(node)) {
-    size += node->before_cause().size() + node->after_cause().size();
-  }
-  std::string message(size, '\0');
-  char* front = message.data();
-  char* back = front + size;  // NOLINT(*-pointer-arithmetic)
-  auto copy = [](char* to, std::string_view piece) {
-    if (!piece.empty()) {
-      std::char_traits<char>::copy(to, piece.data(), piece.size());
-    }
-  };
-  for (const Node* node = top; node != nullptr; node = next(node)) {
-    const std::string_view before = node->before_cause();
-    const std::string_view after = node->after_cause();
-    copy(front, before);
-    front += before.size();  // NOLINT(*-pointer-arithmetic)
-    back -= after.size();    // NOLINT(*-pointer-arithmetic)
-    copy(back, after);
-  }
-  return message;
+      ValueNode<Value>(std::forward<Source>(source), parts, text);
 }
 
 }  // namespace detail
 
-template <detail::error_other_than_any Value>
-AnyError::AnyError(Value value, SourceLocation where) {
-  const std::string message = value.Error();
-  const std::size_t message_at = sizeof(detail::ValueNode<Value>);
-  detail::NodeMemory memory(message_at + message.size());
-  node_ = detail::make_value_node<Value>(memory, std::move(value), message, message_at, where);
+template <class Value>
+requires detail::error_other_than_any<std::remove_cvref_t<Value>>
+AnyError::AnyError(Value&& value, SourceLocation where) {
+  using Held = std::remove_cvref_t<Value>;
+  detail::ValueText text(std::as_const(value));
+  const std::size_t text_at = sizeof(detail::ValueNode<Held>);
+  detail::NodeMemory memory(text_at + text.own_text().size(), detail::value_node_alignment<Held>);
+  node_ = detail::make_value_node<Held>(memory, std::forward<Value>(value), text, text_at, where);
   memory.hand_over();
 }
 

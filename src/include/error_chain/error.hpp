@@ -1,20 +1,48 @@
-// What makes a type an error.
+// What makes a type an error, and how an error type is named across libraries.
 //
 // An error is any value that can give its message as text. Nothing else is
-// asked of it: no base class, no registration and no macro.
+// asked of it: no base class, no registration and no macro. An error type may
+// also declare a stable name, by which every shared library and plugin
+// recognises it (see detail/type_identity.hpp for the whole rule).
 #pragma once
+
+#if __cplusplus < 202002L
+#error "error_chain needs C++20 or later: compile with -std=c++20 (or cxx_std_20 in CMake)"
+#endif
 
 #include <concepts>
 #include <string>
+#include <string_view>
 
 namespace error_chain {
 
-// A type whose values are errors: each gives its message through `Error()`,
-// and can be moved into an error chain.
+// A type whose values are errors: each gives its message through
+// `std::string Error() const`, and can be moved into an error chain.
 template <class Type>
 concept error = std::move_constructible<Type> && std::destructible<Type> &&
     requires(const Type& value) {
   { value.Error() } -> std::convertible_to<std::string>;
+};
+
+// The stable name of an error type, by which errors of it are recognised in
+// every shared library and plugin: `Type::error_name` when the type declares
+// one. For a type that cannot be changed, specialize this with a member
+// `static constexpr std::string_view value`.
+template <class Type>
+struct error_name_of {};
+
+template <class Type>
+requires requires {
+  { Type::error_name } -> std::convertible_to<std::string_view>;
+}
+struct error_name_of<Type> {
+  static constexpr std::string_view value = Type::error_name;
+};
+
+// Whether `Type` has a stable name, declared either way.
+template <class Type>
+concept named_error = error<Type> && requires {
+  { error_name_of<Type>::value } -> std::convertible_to<std::string_view>;
 };
 
 }  // namespace error_chain

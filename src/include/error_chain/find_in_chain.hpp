@@ -22,16 +22,17 @@ namespace error_chain {
 
 // The first error of type `Type` along the chain of `error`, or null when
 // there is none. It stays valid for as long as any handle holds the chain.
+// `first_in_chain<const T>` is `first_in_chain<T>`.
 template <class Type>
-requires detail::error_other_than_any<Type>
+requires detail::error_other_than_any<std::remove_cv_t<Type>>
 [[nodiscard]] const Type* first_in_chain(const AnyError& error) noexcept;
 
 // Stores a copy of the first error along the chain of `error` that fits
 // `target` and answers true; answers false and leaves `target` as it was when
 // none fits. A target of an error type is fitted by an error of exactly that
 // type; an `AnyError` target by any error, so it receives `error` itself.
-// Safe when `target` itself holds the chain: the copy is made before `target`
-// is assigned, so a target whose assignment fails is left as it was.
+// Safe when `target` itself holds the chain: the chain is held for as long as
+// `target`'s copy assignment reads from it.
 template <error Target>
 requires std::copyable<Target>
 bool find_in_chain(const AnyError& error, Target& target);
@@ -46,13 +47,13 @@ requires std::copyable<Target>
 // ---------------------------------------------------------------------------
 
 template <class Type>
-requires detail::error_other_than_any<Type>
+requires detail::error_other_than_any<std::remove_cv_t<Type>>
 const Type* first_in_chain(const AnyError& error) noexcept {
-  const detail::TypeIdentity& wanted = detail::identity_of<Type>();
+  using Wanted = std::remove_cv_t<Type>;
   for (const detail::Node* node = detail::NodeAccess::node(error); node != nullptr;
        node = node->cause()) {
-    if (node->has_type(wanted)) {
-      return &static_cast<const detail::ValueNode<Type>*>(node)->value();
+    if (node->has_type<Wanted>()) {
+      return &static_cast<const detail::ValueNode<Wanted>*>(node)->value();
     }
   }
   return nullptr;
@@ -72,8 +73,10 @@ bool find_in_chain(const AnyError& error, Target& target) {
     if (found == nullptr) {
       return false;
     }
-    Target copy = *found;
-    target = std::move(copy);
+    // `target` may hold the only handle to the chain, and its assignment may
+    // drop that handle before it has read all of `found`.
+    const AnyError keep = error;
+    target = *found;
     return true;
   }
 }

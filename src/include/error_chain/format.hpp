@@ -120,8 +120,9 @@ void format_directive_d_needs_an_integer_operand();
 void format_directive_w_needs_an_error_operand();
 void format_directive_w_is_for_wrap_formats_only();
 void wrap_format_needs_exactly_one_w_directive();
+void format_operand_is_a_null_pointer_literal();
 
-enum class OperandKind : std::uint8_t { text, integer, error, other };
+enum class OperandKind : std::uint8_t { text, integer, error, null_pointer, other };
 
 template <class Value>
 inline constexpr bool is_character =
@@ -139,6 +140,8 @@ consteval OperandKind kind_of() {
   using Value = std::remove_cvref_t<Operand>;
   if constexpr (error<Value>) {
     return OperandKind::error;
+  } else if constexpr (std::is_null_pointer_v<Value>) {
+    return OperandKind::null_pointer;
   } else if constexpr (std::is_convertible_v<const Value&, std::string_view>) {
     return OperandKind::text;
   } else if constexpr (is_integer<Value>) {
@@ -151,6 +154,9 @@ consteval OperandKind kind_of() {
 // Checks one directive against the kind of the operand it takes.
 template <FormatUse Use>
 consteval void check_directive(char directive, OperandKind kind) {
+  if (kind == OperandKind::null_pointer) {
+    format_operand_is_a_null_pointer_literal();
+  }
   if (directive == 'w' && Use != FormatUse::wrap) {
     format_directive_w_is_for_wrap_formats_only();
   }
@@ -209,7 +215,8 @@ consteval std::string_view checked_format(const char (&literal)[Size]) {  // NOL
 
 // The text that one operand writes: a text operand's own bytes, an integer's
 // decimal digits, and nothing for an error, whose place a wrap gives to its
-// cause. It may view the operand, so it lives no longer than one call.
+// cause. A null character pointer writes "(null)". It may view the operand, so
+// it lives no longer than one call.
 class OperandText {
  public:
   template <class Operand>
@@ -217,6 +224,8 @@ class OperandText {
     constexpr OperandKind kind = kind_of<Operand>();
     if constexpr (kind == OperandKind::text && std::is_array_v<Operand>) {
       text_ = std::data(operand);
+    } else if constexpr (kind == OperandKind::text && std::is_pointer_v<Operand>) {
+      text_ = operand == nullptr ? std::string_view("(null)") : std::string_view(operand);
     } else if constexpr (kind == OperandKind::text) {
       text_ = operand;
     } else if constexpr (kind == OperandKind::integer) {

@@ -46,7 +46,7 @@ namespace detail {
 class WrapNode final : public Node {
  public:
   // Takes over the one reference to `cause` that the caller held.
-  WrapNode(const Parts& parts, const Node* cause) noexcept : Node(parts) { adopt_cause(cause); }
+  WrapNode(const Parts& parts, const Node* cause) noexcept : Node(parts, cause) {}
 
   [[nodiscard]] bool says_same_as(const AnyError& /*target*/) const override { return false; }
 };
@@ -61,6 +61,12 @@ consteval std::size_t cause_position() {
   }
   return position;
 }
+
+// A wrap's own text: what it writes before its cause's message and after it.
+struct WrapPieces {
+  std::string_view before_cause;
+  std::string_view after_cause;
+};
 
 // A wrap's format with its operands' texts: what the wrap writes.
 struct WrapText {
@@ -81,13 +87,12 @@ struct WrapText {
   }
 
   // The texts written before the cause's message and after it: in the format
-  // itself when it is plain, else written at `out`, `own_bytes()` long.
-  [[nodiscard]] std::pair<std::string_view, std::string_view> place(char* out) const {
+  // itself when it is plain, else written at `out`, `own_bytes()` long. This
+  // reads the operands, so it comes before any of them is moved.
+  [[nodiscard]] WrapPieces place(char* out) const {
     if (plain) {
       const std::size_t after_at = cause_at + 2;
-      return {
-          {format.data(), cause_at},
-          {format.data() + after_at, format.size() - after_at}};  // NOLINT(*-pointer-arithmetic)
+      return {format.substr(0, cause_at), format.substr(after_at)};
     }
     char* const start = out;
     char* cause_at_out = nullptr;
@@ -102,37 +107,51 @@ struct WrapText {
   }
 };
 
-// Makes the wrap node at `at` in `memory`, its own text at `text_at`.
-inline const Node* make_wrap_node(const NodeMemory& memory, std::size_t at, std::size_t text_at,
-                                  const WrapText& text, const Node* cause) {
-  const auto [before, after] = text.place(memory.at(text_at));
-  const Node::Parts parts{&identity_of<WrapNode>(), before, after, false, text.where, at == 0};
+// Makes the wrap node at `at` in `memory`, around `cause`, whose one
+// reference it takes over.
+inline const Node* make_wrap_node(const NodeMemory& memory, std::size_t at,
+                                  const WrapPieces& pieces, SourceLocation where,
+                                  const Node* cause) noexcept {
+  const Node::Parts parts{&identity_of<WrapNode>(), pieces.before_cause, pieces.after_cause,
+                          false,  false, where, at == 0, memory.alignment()};
   // The node owns its memory from here on, or shares it with its cause;
   // `release` gives it back.
   return ::new (memory.at(at)) WrapNode(parts, cause);  // NOLINT(cppcoreguidelines-owning-memory)
 }
 
-// Wraps an error that already exists, sharing it.
-inline AnyError wrap_shared(AnyError cause, const WrapText& text) {
+// Wraps an error that already exists, sharing it. The operand is taken over
+// (an rvalue) or shared (an lvalue) only once the allocation has succeeded,
+// so that a wrap that fails leaves it as it was.
+template <class Cause>
+AnyError wrap_shared(Cause&& cause, const WrapText& text) {
   const std::size_t text_at = sizeof(WrapNode);
-  NodeMemory memory(text_at + text.own_bytes());
-  const Node* node = make_wrap_node(memory, 0, text_at, text, NodeAccess::take(std::move(cause)));
+  NodeMemory memory(text_at + text.own_bytes(), __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  const WrapPieces pieces = text.place(memory.at(text_at));
+  const Node* held = nullptr;
+  if constexpr (std::is_same_v<Cause&&, AnyError&&>) {
+    held = NodeAccess::take(std::move(cause));
+  } else {
+    held = NodeAccess::share(cause);
+  }
+  const Node* node = make_wrap_node(memory, 0, pieces, text.where, held);
   memory.hand_over();
   return NodeAccess::adopt(node);
 }
 
 // Wraps a plain error value, placing it in the same allocation as the wrap:
-// the value first, then the wrap, the wrap's text and the value's message.
+// the value first, then the wrap, the wrap's text and the value's own text.
 template <class Value, class Source>
 AnyError wrap_value(Source&& cause, const WrapText& text) {
-  const std::string message = std::as_const(cause).Error();
+  ValueText value_text(std::as_const(cause));
   const std::size_t wrap_at = aligned(sizeof(ValueNode<Value>), alignof(WrapNode));
   const std::size_t text_at = wrap_at + sizeof(WrapNode);
-  const std::size_t message_at = text_at + text.own_bytes();
-  NodeMemory memory(message_at + message.size());
-  const Node* value =
-      make_value_node<Value>(memory, std::forward<Source>(cause), message, message_at, text.where);
-  const Node* node = make_wrap_node(memory, wrap_at, text_at, text, value);
+  const std::size_t value_text_at = text_at + text.own_bytes();
+  NodeMemory memory(value_text_at + value_text.own_text().size(), value_node_alignment<Value>);
+  // A context operand may be a part of the value, which is moved next.
+  const WrapPieces pieces = text.place(memory.at(text_at));
+  const Node* value = make_value_node<Value>(memory, std::forward<Source>(cause), value_text,
+                                             value_text_at, text.where);
+  const Node* node = make_wrap_node(memory, wrap_at, pieces, text.where, value);
   memory.hand_over();
   return NodeAccess::adopt(node);
 }
@@ -149,7 +168,7 @@ AnyError wrap(WrapFormat<std::type_identity_t<Operands>...> format, Operands&&..
   const detail::WrapText text{format.text(), format.plain(), format.cause_at(), format.location(),
                               texts};
   if constexpr (std::is_same_v<Value, AnyError>) {
-    return detail::wrap_shared(std::forward<Cause>(cause), text);
+    return detail::wrap_shared<Cause>(std::forward<Cause>(cause), text);
   } else {
     return detail::wrap_value<Value>(std::forward<Cause>(cause), text);
   }

@@ -12,8 +12,9 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -43,6 +44,15 @@ inline bool single_threaded() noexcept {
 #endif
 }
 
+// Frees memory that `NodeMemory` allocated with `alignment`.
+inline void free_node_memory(void* memory, std::size_t alignment) noexcept {
+  if (alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+    ::operator delete(memory, std::align_val_t{alignment});
+  } else {
+    ::operator delete(memory);
+  }
+}
+
 // Its destructor is virtual, for `release` to reach the derived one, and
 // protected, as nothing else may destroy a node.
 class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
@@ -54,6 +64,9 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
     const TypeIdentity* type = nullptr;
     std::string_view before_cause;
     std::string_view after_cause;
+    // Whether the texts hold the whole message of the chain from this node,
+    // its cause's message included, so that reading the message stops here.
+    bool message_is_whole = false;
     // Whether the node holds a value of the user's, which its destructor must
     // destroy; the destructor of any other node does nothing and is skipped.
     bool holds_value = false;
@@ -62,6 +75,8 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
     // node placed after another in the same allocation leaves that to the
     // other, which it holds as its cause and so outlives.
     bool starts_allocation = false;
+    // The alignment the allocation was made with.
+    std::size_t allocation_alignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
   };
 
   Node(const Node&) = delete;
@@ -69,21 +84,30 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   Node(Node&&) = delete;
   Node& operator=(Node&&) = delete;
 
-  // Whether this error is of the type `wanted` identifies; a plain compare of
-  // hashes decides every miss.
-  [[nodiscard]] bool has_type(const TypeIdentity& wanted) const noexcept {
-    return type_hash_ == wanted.hash && same_type(*type_, wanted);
+  // Whether this error is of type `Type`: the same identity object, or the
+  // same declared name, size and alignment. For a type without a name the
+  // second half is compiled out, and a miss is one compare of addresses.
+  template <class Type>
+  [[nodiscard]] bool has_type() const noexcept {
+    const TypeIdentity& wanted = identity_of<Type>();
+    if constexpr (IdentityOf<Type>::hash == 0) {
+      return type_ == &wanted;
+    } else {
+      return type_ == &wanted || (type_->hash == IdentityOf<Type>::hash && same_type(*type_, wanted));
+    }
   }
 
   [[nodiscard]] const Node* cause() const noexcept { return cause_; }
 
   // This error's part of its chain's message: the text written before the
-  // cause's message and the text written after it. An error whose message is
-  // whole (`message_is_whole`) writes it all before, and its cause's message,
-  // if any, is already in it.
+  // cause's message and the text written after it. When `message_is_whole`,
+  // the cause's message, if any, is already in it.
   [[nodiscard]] std::string_view before_cause() const noexcept { return before_cause_; }
   [[nodiscard]] std::string_view after_cause() const noexcept { return after_cause_; }
-  [[nodiscard]] bool message_is_whole() const noexcept { return holds_value_; }
+  [[nodiscard]] bool message_is_whole() const noexcept { return message_is_whole_; }
+
+  // The length of the message of the chain from this error.
+  [[nodiscard]] std::size_t message_size() const noexcept { return message_size_; }
 
   [[nodiscard]] SourceLocation location() const noexcept { return {file_, line_}; }
 
@@ -100,18 +124,15 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   }
 
   // Gives up one reference to `node`, and destroys every node that thereby
-  // loses its last one, going down the chain without recursion.
+  // loses its last one, going down the chain without recursion. Every node
+  // holds a reference of its own to its cause, so a value inside it that also
+  // holds the cause merely gives up its one on destruction, never the last.
   friend void release(const Node* node) noexcept {
     while (node != nullptr && node->give_up_reference()) {
       const Node* next = node->cause_;
-      if (next != nullptr && !node->owns_cause_) {
-        // The cause belongs to a value inside the node, whose destructor will
-        // give it up: hold it here so that this loop, not that destructor, is
-        // the one to go on down.
-        next->retain();
-      }
       [[maybe_unused]] void* const memory =
           node->frees_memory_ ? const_cast<Node*>(node) : nullptr;  // NOLINT(*-const-cast)
+      [[maybe_unused]] const std::size_t alignment = std::size_t{1} << node->alignment_shift_;
       if (node->holds_value_) {
         node->~Node();
       }
@@ -121,7 +142,7 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
       // counts decide.
 #ifndef __clang_analyzer__
       if (memory != nullptr) {
-        ::operator delete(memory);
+        free_node_memory(memory, alignment);
       }
 #endif
       node = next;
@@ -139,36 +160,39 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
     return references_.fetch_sub(1, std::memory_order_acq_rel) == 1;
   }
 
-  explicit Node(const Parts& parts) noexcept
+  // Takes over the one reference to `cause` that the caller held, which the
+  // node gives up when it is released.
+  Node(const Parts& parts, const Node* cause) noexcept
       : type_(parts.type),
-        type_hash_(parts.type->hash),
+        cause_(cause),
         before_cause_(parts.before_cause),
         after_cause_(parts.after_cause),
         file_(parts.location.file_name()),
         line_(parts.location.line()),
         holds_value_(parts.holds_value),
-        frees_memory_(parts.starts_allocation) {}
+        message_is_whole_(parts.message_is_whole),
+        frees_memory_(parts.starts_allocation),
+        alignment_shift_(static_cast<std::uint8_t>(std::bit_width(parts.allocation_alignment) - 1)) {
+    link_cause(cause);
+  }
 
   virtual ~Node() = default;
 
-  // Links the node to a cause that it holds one reference to, which the node
-  // gives up when it is released.
-  void adopt_cause(const Node* cause) noexcept {
+  // Links a node made without its cause to it, taking over one reference to
+  // it that the caller held: for a node whose value must be made first.
+  void link_cause(const Node* cause) noexcept {
     cause_ = cause;
-    owns_cause_ = true;
-  }
-
-  // Links the node to a cause that a value inside it holds.
-  void borrow_cause(const Node* cause) noexcept {
-    cause_ = cause;
-    owns_cause_ = false;
+    message_size_ = before_cause_.size() + after_cause_.size() +
+                    (message_is_whole_ || cause == nullptr ? 0 : cause->message_size_);
   }
 
  private:
   mutable std::atomic<std::size_t> references_{1};
   const TypeIdentity* type_;
-  std::uint64_t type_hash_;
-  const Node* cause_ = nullptr;
+  const Node* cause_;
+  // Kept rather than summed along the chain, so that reading a message, and
+  // checking whether a message ends with its cause's, walks it once.
+  std::size_t message_size_ = 0;
   std::string_view before_cause_;
   std::string_view after_cause_;
   // The location's parts apart, so that the flags below fill what would be
@@ -176,21 +200,27 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   const char* file_;
   std::uint_least32_t line_;
   bool holds_value_;
-  bool owns_cause_ = false;
+  bool message_is_whole_;
   bool frees_memory_;
+  std::uint8_t alignment_shift_;
 };
 
-// Raw memory for nodes, freed by `release` unless handed over sooner.
+// Raw memory for nodes, aligned as asked, and freed by `release` unless handed
+// over sooner.
 class NodeMemory {
  public:
-  explicit NodeMemory(std::size_t size) : memory_(::operator new(size)) {}
+  NodeMemory(std::size_t size, std::size_t alignment)
+      : memory_(alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__
+                    ? ::operator new(size, std::align_val_t{alignment})
+                    : ::operator new(size)),
+        alignment_(alignment) {}
   NodeMemory(const NodeMemory&) = delete;
   NodeMemory& operator=(const NodeMemory&) = delete;
   NodeMemory(NodeMemory&&) = delete;
   NodeMemory& operator=(NodeMemory&&) = delete;
   ~NodeMemory() {
     if (memory_ != nullptr) {
-      ::operator delete(memory_);
+      free_node_memory(memory_, alignment_);
     }
   }
 
@@ -198,11 +228,14 @@ class NodeMemory {
     return static_cast<char*>(memory_) + offset;  // NOLINT(*-pointer-arithmetic)
   }
 
+  [[nodiscard]] std::size_t alignment() const noexcept { return alignment_; }
+
   // Called once the node at the start owns the memory.
   void hand_over() noexcept { memory_ = nullptr; }
 
  private:
   void* memory_;
+  std::size_t alignment_;
 };
 
 // Rounds `offset` up to a multiple of `alignment`, a power of two.

@@ -1,0 +1,142 @@
+// What the layer asks of a user's error types, and what it guarantees them:
+// a chain holds its own reference to the cause it saw, context is read before
+// a value is moved, over-aligned types keep their alignment, and members that
+// the layer reads by name work in every spelling it accepts.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "error_chain/any_error.hpp"
+#include "error_chain/find_in_chain.hpp"
+#include "error_chain/render.hpp"
+#include "error_chain/wrap.hpp"
+#include "field_errors.hpp"
+
+namespace {
+
+using error_chain::AnyError;
+using error_chain::find_in_chain;
+using error_chain::first_in_chain;
+using error_chain::wrap;
+using field_errors::CustomError;
+
+struct NotFound {
+  std::string path;
+  [[nodiscard]] std::string Error() const { return path + ": no such file"; }
+};
+
+// What failed last, which a retry names as its cause without owning it.
+AnyError last_failure;  // NOLINT(*-avoid-non-const-global-variables)
+
+struct Retry {
+  [[nodiscard]] std::string Error() const { return "retry"; }
+  [[nodiscard]] const AnyError& cause() const { return last_failure; }
+};
+
+TEST(UserCauses, TheChainHoldsTheCauseItSawWhateverOwnsIt) {
+  last_failure = NotFound{"a.txt"};
+  const AnyError retry = Retry{};
+  const AnyError seen = last_failure;
+  last_failure = AnyError();
+  ASSERT_NE(first_in_chain<NotFound>(retry), nullptr);
+  EXPECT_EQ(first_in_chain<NotFound>(retry)->path, "a.txt");
+  EXPECT_EQ(retry.cause(), seen);
+  EXPECT_EQ(retry.Error(), "retry");
+}
+
+// Makes a new error each time it is asked for its cause.
+struct FreshCause {
+  [[nodiscard]] std::string Error() const { return "fresh: " + cause().Error(); }
+  [[nodiscard]] AnyError cause() const { return NotFound{"b.txt"}; }
+};
+
+TEST(UserCauses, ACauseReturnedByValueIsAskedForOnceAndKept) {
+  const AnyError fresh = wrap("outer %w", FreshCause{});
+  EXPECT_EQ(fresh.Error(), "outer fresh: b.txt: no such file");
+  ASSERT_NE(first_in_chain<NotFound>(fresh), nullptr);
+  EXPECT_EQ(fresh.cause().cause(), fresh.cause().cause());
+  EXPECT_EQ(first_in_chain<const NotFound>(fresh), first_in_chain<NotFound>(fresh));
+}
+
+// A message built around its cause's: the chain keeps only its own part.
+struct FileError {
+  std::string operation;
+  AnyError reason;
+  [[nodiscard]] std::string Error() const { return operation + ": " + reason.Error(); }
+  [[nodiscard]] const AnyError& cause() const { return reason; }
+};
+
+TEST(UserCauses, AMessageEndingWithItsCausesKeepsItsOwnPart) {
+  AnyError chain = NotFound{"c.txt"};
+  for (int layer = 0; layer < 3; ++layer) {
+    chain = wrap("w%d %w", layer, FileError{"open", chain});
+  }
+  EXPECT_EQ(chain.Error(), "w2 open: w1 open: w0 open: c.txt: no such file");
+  const std::string rendered = error_chain::render(chain);
+  EXPECT_NE(rendered.find("\nopen: %w at "), std::string::npos) << rendered;
+  // A message that does not end with its cause's is kept whole.
+  const AnyError reordered = FileError{"", NotFound{"d.txt"}};
+  EXPECT_EQ(reordered.Error(), ": d.txt: no such file");
+}
+
+TEST(Wrap, ReadsItsContextBeforeItMovesTheValue) {
+  NotFound missing{"a.txt"};
+  const AnyError opened = wrap("open %s: %w", missing.path, std::move(missing));
+  EXPECT_EQ(opened.Error(), "open a.txt: a.txt: no such file");
+  std::string long_path(100, 'p');
+  NotFound far{long_path};
+  const AnyError far_opened = wrap("%w (was %s)", std::move(far), far.path);  // NOLINT(*-use-after-move)
+  EXPECT_EQ(far_opened.Error(), long_path + ": no such file (was " + long_path + ")");
+}
+
+TEST(Format, ANullTextPointerWritesNull) {
+  const char* nothing = nullptr;
+  EXPECT_EQ(error_chain::format("[%s]", nothing), "[(null)]");
+  EXPECT_EQ(wrap("%s: %w", nothing, NotFound{"e"}).Error(), "(null): e: no such file");
+}
+
+struct alignas(64) Aligned {
+  std::uint8_t code = 0;
+  [[nodiscard]] std::string Error() const { return "aligned " + std::to_string(code); }
+};
+
+bool at_its_alignment(const void* address) {
+  return reinterpret_cast<std::uintptr_t>(address) % 64 == 0;  // NOLINT(*-reinterpret-cast)
+}
+
+TEST(OverAligned, ErrorsAreHeldWrappedAndFoundAtTheirAlignment) {
+  const AnyError held = Aligned{1};
+  const AnyError wrapped = wrap("ctx %s: %w", std::string(40, 'c'), Aligned{2});
+  const AnyError shared = wrap("up %w", wrapped);
+  for (const auto& [error, code] : {std::pair{held, 1}, std::pair{wrapped, 2}, {shared, 2}}) {
+    const Aligned* found = first_in_chain<Aligned>(error);
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(at_its_alignment(found));
+    EXPECT_EQ(found->code, code);
+    Aligned copy;
+    EXPECT_TRUE(find_in_chain(error, copy));
+    EXPECT_EQ(copy.code, code);
+  }
+  EXPECT_EQ(shared.Error(), "up ctx " + std::string(40, 'c') + ": aligned 2");
+}
+
+// Its sameness test takes any error, and so is asked about every one.
+struct SameByField {
+  std::string field;
+  [[nodiscard]] std::string Error() const { return field; }
+  template <class Other>
+  [[nodiscard]] bool Is(const Other& other) const {
+    return other.Error() == field;
+  }
+};
+
+TEST(UserSameness, ATemplateSamenessTestIsAsked) {
+  const AnyError chain = wrap("top %w", SameByField{"x"});
+  EXPECT_FALSE(error_chain::is_in_chain(chain, CustomError{"ignored"}));
+  EXPECT_TRUE(error_chain::is_in_chain(chain, SameByField{"x"}));
+}
+
+}  // namespace
