@@ -1,6 +1,7 @@
 // What the error layer costs, next to references doing the same work:
 //   - Searches, next to the floor, a hand-written singly linked list of tagged
-//     nodes walked with a plain loop (the least any search can do), and next
+//     nodes walked with a plain loop that copies what it finds straight into
+//     the slot (the least any search can do), and next
 //     to standard exceptions nested with std::throw_with_nested and searched by
 //     rethrowing each level, what C++ offers out of the box. A chain of depth N
 //     holds N errors: N - 1 wrapped errors around a record.
@@ -80,10 +81,11 @@ template <class Record>
 bool find_floor(const std::shared_ptr<const FloorNode>& chain, Record& slot) {
   for (const FloorNode* node = chain.get(); node != nullptr; node = node->next.get()) {
     if (node->tag == tag_of<Record>) {
-      // Stored as the layer stores it: copied out first, so that a slot that
-      // owns the chain could not lose it halfway through the copy.
-      Record copy{node->record.fieldName};
-      slot = std::move(copy);
+      // Copied straight into the slot: the least a search that stores a copy
+      // can do, with no care for a slot that might own the chain.
+      if constexpr (std::is_same_v<Record, CustomError>) {
+        slot = node->record;
+      }
       return true;
     }
   }

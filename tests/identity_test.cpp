@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,8 +60,8 @@ bool nested_first(AnyError* out, const AnyError& error) {
 bool nested_second(AnyError* out, const AnyError& error) {
   struct Outer {
     struct Inner {
-      long numbers[4];  // NOLINT(*-avoid-c-arrays)
-      [[nodiscard]] std::string Error() const { return "b"; }
+      std::int64_t numbers[4];  // NOLINT(*-avoid-c-arrays)
+      [[nodiscard]] std::string Error() const { return std::to_string(numbers[1]); }
     };
   };
   if (out != nullptr) {
@@ -89,14 +90,14 @@ bool finds_own_local(const AnyError& error) {
 
 inline namespace v1 {
 struct Corrupt {
-  long offset = 0;
-  [[nodiscard]] std::string Error() const { return "corrupt"; }
+  std::int64_t offset = 0;
+  [[nodiscard]] std::string Error() const { return "corrupt at " + std::to_string(offset); }
 };
 }  // namespace v1
 namespace v2 {
 struct Corrupt {
   double ratio = 0;
-  [[nodiscard]] std::string Error() const { return "corrupt"; }
+  [[nodiscard]] std::string Error() const { return "corrupt by " + std::to_string(ratio); }
 };
 }  // namespace v2
 
@@ -146,10 +147,15 @@ struct NameCase {
 };
 
 TEST(TypeIdentity, ADeclaredNameIsNotEmptyAndHoldsNoSpacesOrControls) {
-  const NameCase cases[] = {  // NOLINT(*-avoid-c-arrays)
-      {"sync_tool.FileError", true}, {"a", true},      {"ns::Type<1>", true},
-      {"", false},                   {"two words", false}, {"tab\there", false},
-      {"line\n", false},            {"del\x7f", false}};
+  const NameCase cases[] = {// NOLINT(*-avoid-c-arrays)
+                            {"sync_tool.FileError", true},
+                            {"a", true},
+                            {"ns::Type<1>", true},
+                            {"", false},
+                            {"two words", false},
+                            {"tab\there", false},
+                            {"line\n", false},
+                            {"del\x7f", false}};
   for (const NameCase& c : cases) {
     EXPECT_EQ(error_chain::detail::is_valid_error_name(c.name), c.valid) << c.name;
   }

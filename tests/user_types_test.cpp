@@ -32,8 +32,9 @@ struct NotFound {
 AnyError last_failure;  // NOLINT(*-avoid-non-const-global-variables)
 
 struct Retry {
-  [[nodiscard]] std::string Error() const { return "retry"; }
-  [[nodiscard]] const AnyError& cause() const { return last_failure; }
+  const AnyError* failure = &last_failure;
+  [[nodiscard]] std::string Error() const { return failure != nullptr ? "retry" : "no retry"; }
+  [[nodiscard]] const AnyError& cause() const { return *failure; }
 };
 
 TEST(UserCauses, TheChainHoldsTheCauseItSawWhateverOwnsIt) {
@@ -49,8 +50,9 @@ TEST(UserCauses, TheChainHoldsTheCauseItSawWhateverOwnsIt) {
 
 // Makes a new error each time it is asked for its cause.
 struct FreshCause {
+  std::string path = "b.txt";
   [[nodiscard]] std::string Error() const { return "fresh: " + cause().Error(); }
-  [[nodiscard]] AnyError cause() const { return NotFound{"b.txt"}; }
+  [[nodiscard]] AnyError cause() const { return NotFound{path}; }
 };
 
 TEST(UserCauses, ACauseReturnedByValueIsAskedForOnceAndKept) {
@@ -88,7 +90,8 @@ TEST(Wrap, ReadsItsContextBeforeItMovesTheValue) {
   EXPECT_EQ(opened.Error(), "open a.txt: a.txt: no such file");
   std::string long_path(100, 'p');
   NotFound far{long_path};
-  const AnyError far_opened = wrap("%w (was %s)", std::move(far), far.path);  // NOLINT(*-use-after-move)
+  const AnyError far_opened =
+      wrap("%w (was %s)", std::move(far), far.path);  // NOLINT(*-use-after-move)
   EXPECT_EQ(far_opened.Error(), long_path + ": no such file (was " + long_path + ")");
 }
 
@@ -107,19 +110,25 @@ bool at_its_alignment(const void* address) {
   return reinterpret_cast<std::uintptr_t>(address) % 64 == 0;  // NOLINT(*-reinterpret-cast)
 }
 
+// Checks that `error` holds an `Aligned` with `code`, found in place and by
+// copy, in place at its alignment.
+void check_aligned(const AnyError& error, int code) {
+  const auto* found = first_in_chain<Aligned>(error);
+  ASSERT_NE(found, nullptr);
+  EXPECT_TRUE(at_its_alignment(found));
+  EXPECT_EQ(found->code, code);
+  Aligned copy;
+  EXPECT_TRUE(find_in_chain(error, copy));
+  EXPECT_EQ(copy.code, code);
+}
+
 TEST(OverAligned, ErrorsAreHeldWrappedAndFoundAtTheirAlignment) {
   const AnyError held = Aligned{1};
   const AnyError wrapped = wrap("ctx %s: %w", std::string(40, 'c'), Aligned{2});
   const AnyError shared = wrap("up %w", wrapped);
-  for (const auto& [error, code] : {std::pair{held, 1}, std::pair{wrapped, 2}, {shared, 2}}) {
-    const Aligned* found = first_in_chain<Aligned>(error);
-    ASSERT_NE(found, nullptr);
-    EXPECT_TRUE(at_its_alignment(found));
-    EXPECT_EQ(found->code, code);
-    Aligned copy;
-    EXPECT_TRUE(find_in_chain(error, copy));
-    EXPECT_EQ(copy.code, code);
-  }
+  check_aligned(held, 1);
+  check_aligned(wrapped, 2);
+  check_aligned(shared, 2);
   EXPECT_EQ(shared.Error(), "up ctx " + std::string(40, 'c') + ": aligned 2");
 }
 

@@ -11,27 +11,30 @@
 #include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
 
+// Error types that declare a member the layer reads by name in a spelling it
+// cannot use, or that are no errors at all: each only for its own case.
 namespace {
-
-// Declares each member that the layer reads by name, in a spelling it cannot
-// use; the names are what the cases test.
+#if MALFORMED == 20
 struct WrongIs {
   [[nodiscard]] std::string Error() const { return "wrong is"; }
   [[nodiscard]] bool Is(const field_errors::CustomError& /*other*/) const { return true; }
 };
+#elif MALFORMED == 21
 struct MutableCause {
   error_chain::AnyError reason;
   [[nodiscard]] std::string Error() const { return "mutable cause"; }
   const error_chain::AnyError& cause() { return reason; }
 };
+#elif MALFORMED == 22
 struct NoMessage {
   std::string text;
 };
+#elif MALFORMED == 23
 struct SpacedName {
   static constexpr std::string_view error_name = "two words";
   [[nodiscard]] std::string Error() const { return "spaced"; }
 };
-
+#endif
 }  // namespace
 
 int main() {

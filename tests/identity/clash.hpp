@@ -25,7 +25,7 @@ namespace identity_units {
 inline auto make_inline_local() {
   struct Local {
     int value = 0;
-    [[nodiscard]] std::string Error() const { return "inline local"; }
+    [[nodiscard]] std::string Error() const { return "inline local " + std::to_string(value); }
   };
   return Local{};
 }

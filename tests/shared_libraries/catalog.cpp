@@ -3,6 +3,7 @@
 
 #include "catalog.hpp"
 
+#include <cstdint>
 #include <string>
 
 #include "error_chain/find_in_chain.hpp"
@@ -17,10 +18,10 @@ struct Corrupt {
   double ratio = 0.5;
   [[nodiscard]] bool as_made() const { return ratio == 0.5; }
 #else
-  long offset = 4096;
+  std::int64_t offset = 4096;
   [[nodiscard]] bool as_made() const { return offset == 4096; }
 #endif
-  [[nodiscard]] std::string Error() const { return "corrupt"; }
+  [[nodiscard]] std::string Error() const { return as_made() ? "corrupt" : "corrupt, changed"; }
 };
 }  // namespace STORE_VERSION
 }  // namespace store
@@ -31,7 +32,7 @@ using catalog::Found;
 
 struct Clash {
   int number = 0;
-  [[nodiscard]] std::string Error() const { return "clash"; }
+  [[nodiscard]] std::string Error() const { return "clash " + std::to_string(number); }
 };
 
 // Whether the chain holds a `Type`, and whether what was found reads as `make`
@@ -64,8 +65,8 @@ Found nested_first(error_chain::AnyError* out, const error_chain::AnyError* erro
 Found nested_second(error_chain::AnyError* out, const error_chain::AnyError* error) {
   struct Outer {
     struct Inner {
-      long numbers[4];  // NOLINT(*-avoid-c-arrays)
-      [[nodiscard]] std::string Error() const { return "second"; }
+      std::int64_t numbers[4];  // NOLINT(*-avoid-c-arrays)
+      [[nodiscard]] std::string Error() const { return std::to_string(numbers[1]); }
     };
   };
   if (out != nullptr) {
@@ -78,18 +79,32 @@ Found nested_second(error_chain::AnyError* out, const error_chain::AnyError* err
 void make(int kind, error_chain::AnyError* out) {
   auto wrapped = [out](auto value) { *out = error_chain::wrap("made: %w", std::move(value)); };
   switch (kind) {
-    case catalog::declared: return wrapped(catalog::Declared{"a.toml"});
-    case catalog::named_by_trait: return wrapped(legacy::Record{"id"});
-    case catalog::plain: return wrapped(catalog::Plain{"plain"});
-    case catalog::box_of_int: return wrapped(catalog::Box<int>{-7});
-    case catalog::box_of_unsigned: return wrapped(catalog::Box<unsigned>{7U});
-    case catalog::corrupt: return wrapped(store::Corrupt{});
-    case catalog::small_named: return wrapped(catalog::SmallNamed{3});
-    case catalog::large_named: return wrapped(catalog::LargeNamed{{1, 2, 3, 4}});
-    case catalog::nested_first: nested_first(out, nullptr); return;
-    case catalog::nested_second: nested_second(out, nullptr); return;
-    case catalog::unnamed_clash: return wrapped(Clash{5});
-    default: *out = error_chain::AnyError();
+    case catalog::declared:
+      return wrapped(catalog::Declared{"a.toml"});
+    case catalog::named_by_trait:
+      return wrapped(legacy::Record{"id"});
+    case catalog::plain:
+      return wrapped(catalog::Plain{"plain"});
+    case catalog::box_of_int:
+      return wrapped(catalog::Box<int>{-7});
+    case catalog::box_of_unsigned:
+      return wrapped(catalog::Box<unsigned>{7U});
+    case catalog::corrupt:
+      return wrapped(store::Corrupt{});
+    case catalog::small_named:
+      return wrapped(catalog::SmallNamed{3});
+    case catalog::large_named:
+      return wrapped(catalog::LargeNamed{{1, 2, 3, 4}});
+    case catalog::nested_first:
+      nested_first(out, nullptr);
+      return;
+    case catalog::nested_second:
+      nested_second(out, nullptr);
+      return;
+    case catalog::unnamed_clash:
+      return wrapped(Clash{5});
+    default:
+      *out = error_chain::AnyError();
   }
 }
 
@@ -112,11 +127,14 @@ Found find(int kind, const error_chain::AnyError* error) {
       return look_for<catalog::SmallNamed>(e, [](const auto& v) { return v.number == 3; });
     case catalog::large_named:
       return look_for<catalog::LargeNamed>(e, [](const auto& v) { return v.numbers[3] == 4; });
-    case catalog::nested_first: return nested_first(nullptr, error);
-    case catalog::nested_second: return nested_second(nullptr, error);
+    case catalog::nested_first:
+      return nested_first(nullptr, error);
+    case catalog::nested_second:
+      return nested_second(nullptr, error);
     case catalog::unnamed_clash:
       return look_for<Clash>(e, [](const auto& v) { return v.number == 5; });
-    default: return catalog::nothing;
+    default:
+      return catalog::nothing;
   }
 }
 

@@ -4,6 +4,7 @@
 // types of its own whose names are spelled just like another library's.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -59,13 +60,13 @@ struct Plain {
 struct SmallNamed {
   static constexpr std::string_view error_name = "catalog.Sized";
   int number = 0;
-  [[nodiscard]] std::string Error() const { return "small"; }
+  [[nodiscard]] std::string Error() const { return "small " + std::to_string(number); }
 };
 
 struct LargeNamed {
   static constexpr std::string_view error_name = "catalog.Sized";
-  long numbers[4] = {};  // NOLINT(*-avoid-c-arrays)
-  [[nodiscard]] std::string Error() const { return "large"; }
+  std::int64_t numbers[4] = {};  // NOLINT(*-avoid-c-arrays)
+  [[nodiscard]] std::string Error() const { return "large " + std::to_string(numbers[0]); }
 };
 
 }  // namespace catalog

@@ -49,7 +49,8 @@ concept error_other_than_any = !std::same_as<std::remove_cvref_t<Type>, AnyError
 // A class that someone may have meant as an error but that is not one.
 template <class Type>
 concept class_other_than_error = std::is_class_v<std::remove_cvref_t<Type>> &&
-    !std::same_as<std::remove_cvref_t<Type>, AnyError> && !error<std::remove_cvref_t<Type>>;
+                                 !std::same_as<std::remove_cvref_t<Type>, AnyError> &&
+                                 !error<std::remove_cvref_t<Type>>;
 
 template <class Type>
 inline constexpr bool never = false;
@@ -161,13 +162,15 @@ struct NameProbe : Type, ProbedNames {};
 
 // Whether `Type` has a member named `Is`, or `cause`, of any kind.
 template <class Type>
-concept has_member_named_is =
-    requires { &Type::Is; } ||
-    (std::is_class_v<Type> && !std::is_final_v<Type> && !requires { &NameProbe<Type>::Is; });
+concept has_member_named_is = requires {
+  &Type::Is;
+}
+|| (std::is_class_v<Type> && !std::is_final_v<Type> && !requires { &NameProbe<Type>::Is; });
 template <class Type>
-concept has_member_named_cause =
-    requires { &Type::cause; } ||
-    (std::is_class_v<Type> && !std::is_final_v<Type> && !requires { &NameProbe<Type>::cause; });
+concept has_member_named_cause = requires {
+  &Type::cause;
+}
+|| (std::is_class_v<Type> && !std::is_final_v<Type> && !requires { &NameProbe<Type>::cause; });
 
 template <class Type>
 concept has_sameness_test = requires(const Type& value, const AnyError& target) {
@@ -263,7 +266,7 @@ class ValueText {
 
   // The text the node keeps.
   [[nodiscard]] std::string_view own_text() const noexcept {
-    return std::string_view(message_).substr(0, own_size_);
+    return std::string_view{message_}.substr(0, own_size_);
   }
 
   // Whether that text is the value's whole message, its cause's included.
@@ -319,8 +322,9 @@ ValueNode<Value>* make_value_node(NodeMemory& memory, Source&& source, ValueText
   char* own = memory.at(text_at);
   const std::string_view own_text = text.own_text();
   own_text.copy(own, own_text.size());
-  const Node::Parts parts{&identity_of<Value>(), {own, own_text.size()}, {}, text.whole(), true,
-                          where, true, memory.alignment()};
+  const Node::Parts parts{
+      &identity_of<Value>(), {own, own_text.size()}, {}, text.whole(), true, where, true,
+      memory.alignment()};
   // The node owns its memory from here on; `release` gives it back.
   return ::new (memory.at(0))  // NOLINT(cppcoreguidelines-owning-memory)
       ValueNode<Value>(std::forward<Source>(source), parts, text);
@@ -328,9 +332,13 @@ ValueNode<Value>* make_value_node(NodeMemory& memory, Source&& source, ValueText
 
 }  // namespace detail
 
+// The constraint keeps an `AnyError` argument away from it, so it hides
+// neither the copy nor the move constructor.
+// NOLINTBEGIN(bugprone-forwarding-reference-overload)
 template <class Value>
-requires detail::error_other_than_any<std::remove_cvref_t<Value>>
-AnyError::AnyError(Value&& value, SourceLocation where) {
+requires detail::error_other_than_any<std::remove_cvref_t<Value>> AnyError::AnyError(
+    Value&& value, SourceLocation where) {
+  // NOLINTEND(bugprone-forwarding-reference-overload)
   using Held = std::remove_cvref_t<Value>;
   detail::ValueText text(std::as_const(value));
   const std::size_t text_at = sizeof(detail::ValueNode<Held>);

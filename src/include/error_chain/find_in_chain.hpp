@@ -75,7 +75,7 @@ bool find_in_chain(const AnyError& error, Target& target) {
     }
     // `target` may hold the only handle to the chain, and its assignment may
     // drop that handle before it has read all of `found`.
-    const AnyError keep = error;
+    const AnyError keep = error;  // NOLINT(performance-unnecessary-copy-initialization)
     target = *found;
     return true;
   }

@@ -112,8 +112,14 @@ struct WrapText {
 inline const Node* make_wrap_node(const NodeMemory& memory, std::size_t at,
                                   const WrapPieces& pieces, SourceLocation where,
                                   const Node* cause) noexcept {
-  const Node::Parts parts{&identity_of<WrapNode>(), pieces.before_cause, pieces.after_cause,
-                          false,  false, where, at == 0, memory.alignment()};
+  const Node::Parts parts{&identity_of<WrapNode>(),
+                          pieces.before_cause,
+                          pieces.after_cause,
+                          false,
+                          false,
+                          where,
+                          at == 0,
+                          memory.alignment()};
   // The node owns its memory from here on, or shares it with its cause;
   // `release` gives it back.
   return ::new (memory.at(at)) WrapNode(parts, cause);  // NOLINT(cppcoreguidelines-owning-memory)
@@ -129,7 +135,7 @@ AnyError wrap_shared(Cause&& cause, const WrapText& text) {
   const WrapPieces pieces = text.place(memory.at(text_at));
   const Node* held = nullptr;
   if constexpr (std::is_same_v<Cause&&, AnyError&&>) {
-    held = NodeAccess::take(std::move(cause));
+    held = NodeAccess::take(std::forward<Cause>(cause));
   } else {
     held = NodeAccess::share(cause);
   }

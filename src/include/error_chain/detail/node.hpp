@@ -47,7 +47,7 @@ inline bool single_threaded() noexcept {
 // Frees memory that `NodeMemory` allocated with `alignment`.
 inline void free_node_memory(void* memory, std::size_t alignment) noexcept {
   if (alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
-    ::operator delete(memory, std::align_val_t{alignment});
+    ::operator delete (memory, std::align_val_t{alignment});
   } else {
     ::operator delete(memory);
   }
@@ -93,7 +93,8 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
     if constexpr (IdentityOf<Type>::hash == 0) {
       return type_ == &wanted;
     } else {
-      return type_ == &wanted || (type_->hash == IdentityOf<Type>::hash && same_type(*type_, wanted));
+      return type_ == &wanted ||
+             (type_->hash == IdentityOf<Type>::hash && same_type(*type_, wanted));
     }
   }
 
@@ -172,7 +173,8 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
         holds_value_(parts.holds_value),
         message_is_whole_(parts.message_is_whole),
         frees_memory_(parts.starts_allocation),
-        alignment_shift_(static_cast<std::uint8_t>(std::bit_width(parts.allocation_alignment) - 1)) {
+        alignment_shift_(
+            static_cast<std::uint8_t>(std::bit_width(parts.allocation_alignment) - 1)) {
     link_cause(cause);
   }
 
@@ -211,7 +213,7 @@ class NodeMemory {
  public:
   NodeMemory(std::size_t size, std::size_t alignment)
       : memory_(alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__
-                    ? ::operator new(size, std::align_val_t{alignment})
+                    ? ::operator new (size, std::align_val_t{alignment})
                     : ::operator new(size)),
         alignment_(alignment) {}
   NodeMemory(const NodeMemory&) = delete;

@@ -89,8 +89,8 @@ struct IdentityOf {
 
   // Writable, though nothing writes it: a linker that folds identical
   // read-only data could otherwise make two types' identities one object.
-  static constinit inline TypeIdentity value{  // NOLINT(*-avoid-non-const-global-variables)
-      name, sizeof(Type), alignof(Type), hash};
+  static constinit inline TypeIdentity value{// NOLINT(*-avoid-non-const-global-variables)
+                                             name, sizeof(Type), alignof(Type), hash};
 };
 
 template <class Type>
