@@ -25,7 +25,6 @@ namespace {
 
 using catalog::Catalog;
 using catalog::Found;
-using catalog::Kind;
 
 bool has_declared_name(int kind) {
   return kind == catalog::declared || kind == catalog::named_by_trait ||
@@ -39,6 +38,18 @@ bool is_shared_type(int kind) {
          kind == catalog::box_of_unsigned;
 }
 
+// Searches `error`, made as kind `made`, for every kind in `finder`: only
+// `made` itself is found, and only where `expected` says so.
+void check_searches(const Catalog& finder, const error_chain::AnyError& error, int made,
+                    bool expected) {
+  for (int searched = 0; searched < catalog::kind_count; ++searched) {
+    const Found found = finder.find(searched, &error);
+    EXPECT_NE(found, catalog::wrong_value) << "made " << made << ", searched " << searched;
+    EXPECT_EQ(found == catalog::right_value, expected && made == searched)
+        << "made " << made << ", searched " << searched;
+  }
+}
+
 // Makes every kind in `maker` and searches for every kind in `finder`: a kind
 // is found only by itself, and across libraries only where `across` says so.
 template <class Across>
@@ -47,13 +58,7 @@ void check_pairs(const Catalog& maker, const Catalog& finder, bool same_library,
     error_chain::AnyError error;
     maker.make(made, &error);
     ASSERT_TRUE(error) << made;
-    for (int searched = 0; searched < catalog::kind_count; ++searched) {
-      const bool expected = made == searched && (same_library || across(made));
-      const Found found = finder.find(searched, &error);
-      EXPECT_NE(found, catalog::wrong_value) << "made " << made << ", searched " << searched;
-      EXPECT_EQ(found == catalog::right_value, expected)
-          << "made " << made << ", searched " << searched;
-    }
+    check_searches(finder, error, made, same_library || across(made));
   }
 }
 
