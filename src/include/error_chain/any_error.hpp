@@ -90,6 +90,10 @@ class AnyError {
   // The message of the held error and its chain; empty when none is held.
   [[nodiscard]] std::string Error() const;
 
+  // Appends what `Error()` returns to `out`, growing it at most once, and not
+  // at all when its capacity suffices: a log line can reuse its buffer.
+  void append_message(std::string& out) const;
+
   // The held error's cause, or no error when it has none.
   [[nodiscard]] AnyError cause() const noexcept;
 
@@ -213,19 +217,19 @@ void place_message(const Node* top, std::size_t size, Place& place) {
   }
 }
 
-// The message of the chain from `top`, in one allocation of exactly its size.
-inline std::string message_of(const Node* top) {
+// Appends the message of the chain from `top` to `out`.
+inline void append_message_of(const Node* top, std::string& out) {
+  const std::size_t at = out.size();
   const std::size_t size = message_size(top);
-  std::string message(size, '\0');
-  char* const out = message.data();
-  auto copy = [out](std::size_t offset, std::string_view piece) {
+  out.resize(at + size);
+  char* const start = out.data() + at;  // NOLINT(*-pointer-arithmetic)
+  auto copy = [start](std::size_t offset, std::string_view piece) {
     if (!piece.empty()) {
-      std::char_traits<char>::copy(out + offset, piece.data(),  // NOLINT(*-pointer-arithmetic)
+      std::char_traits<char>::copy(start + offset, piece.data(),  // NOLINT(*-pointer-arithmetic)
                                    piece.size());
     }
   };
   place_message(top, size, copy);
-  return message;
 }
 
 // Whether `text` ends with the message of the chain from `top`.
@@ -374,7 +378,15 @@ inline AnyError& AnyError::operator=(AnyError&& other) noexcept {
 
 inline AnyError::~AnyError() { release(node_); }
 
-inline std::string AnyError::Error() const { return detail::message_of(node_); }
+inline std::string AnyError::Error() const {
+  std::string message;
+  detail::append_message_of(node_, message);
+  return message;
+}
+
+inline void AnyError::append_message(std::string& out) const {
+  detail::append_message_of(node_, out);
+}
 
 inline AnyError AnyError::cause() const noexcept {
   const detail::Node* cause = node_ == nullptr ? nullptr : node_->cause();

@@ -18,11 +18,12 @@ namespace error_chain {
 
 // A type whose values are errors: each gives its message through
 // `std::string Error() const`, and can be moved into an error chain.
+// The message is asked about first: a type without one is ruled out before
+// its constructors are looked at, which may themselves ask about errors.
 template <class Type>
-concept error = std::move_constructible<Type> && std::destructible<Type> &&
-    requires(const Type& value) {
+concept error = requires(const Type& value) {
   { value.Error() } -> std::convertible_to<std::string>;
-};
+} && std::move_constructible<Type> && std::destructible<Type>;
 
 // The stable name of an error type, by which errors of it are recognised in
 // every shared library and plugin: `Type::error_name` when the type declares

@@ -25,7 +25,10 @@
 namespace error_chain {
 
 namespace detail {
-enum class FormatUse : std::uint8_t { text, wrap };
+// Text formats have no `%w`; a wrap's `%w` takes the wrapped error as its
+// operand; a context's `%w` takes no operand, as it stands for an error that
+// the caller already holds.
+enum class FormatUse : std::uint8_t { text, wrap, context };
 
 template <FormatUse Use, class... Operands, std::size_t Size>
 consteval std::string_view checked_format(const char (&literal)[Size]);  // NOLINT(*-avoid-c-arrays)
@@ -50,26 +53,29 @@ class Format {
   std::string_view text_;
 };
 
-// A format for a wrap: as `Format`, with exactly one `%w` whose operand is the
-// error being wrapped. It also records where it was written.
-template <class... Operands>
-class WrapFormat {
+namespace detail {
+
+// A format with exactly one `%w`, checked for `Use`, which also records
+// where it was written.
+template <FormatUse Use, class... Operands>
+class CauseFormat {
  public:
   // Implicit, as `Format`'s; `where` is the place of the call that passes the
   // literal.
   template <std::size_t Size>
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,*-avoid-c-arrays)
-  consteval WrapFormat(const char (&literal)[Size],
-                       SourceLocation where = SourceLocation::current())
-      : text_(detail::checked_format<detail::FormatUse::wrap, Operands...>(literal)),
+  consteval CauseFormat(const char (&literal)[Size],
+                        SourceLocation where = SourceLocation::current())
+      : text_(checked_format<Use, Operands...>(literal)),
         where_(where),
         cause_at_(text_.find("%w")),
-        plain_(sizeof...(Operands) == 1 && text_.find("%%") == std::string_view::npos) {}
+        plain_(sizeof...(Operands) == (Use == FormatUse::wrap ? 1 : 0) &&
+               text_.find("%%") == std::string_view::npos) {}
 
   // The format as written, escapes and directives included.
   [[nodiscard]] constexpr std::string_view text() const noexcept { return text_; }
 
-  // Where the wrap was written.
+  // Where the format was written.
   [[nodiscard]] constexpr SourceLocation location() const noexcept { return where_; }
 
   // Whether the format's only directive is `%w`, with no escapes, so that
@@ -77,8 +83,13 @@ class WrapFormat {
   // common case, which a wrap can then copy without reading the format.
   [[nodiscard]] constexpr bool plain() const noexcept { return plain_; }
 
-  // Where `%w` stands in a plain format's text.
+  // Where `%w` stands in the format's text.
   [[nodiscard]] constexpr std::size_t cause_at() const noexcept { return cause_at_; }
+
+  // Whether `%w` takes one of `Operands`.
+  [[nodiscard]] static constexpr bool cause_takes_operand() noexcept {
+    return Use == FormatUse::wrap;
+  }
 
  private:
   std::string_view text_;
@@ -86,6 +97,18 @@ class WrapFormat {
   std::size_t cause_at_;
   bool plain_;
 };
+
+}  // namespace detail
+
+// A format for a wrap: as `Format`, with exactly one `%w` whose operand is the
+// error being wrapped. It also records where it was written.
+template <class... Operands>
+using WrapFormat = detail::CauseFormat<detail::FormatUse::wrap, Operands...>;
+
+// A format for context added around an error that is already at hand (see
+// `Result::wrap_error`): as `WrapFormat`, but its one `%w` takes no operand.
+template <class... Operands>
+using ContextFormat = detail::CauseFormat<detail::FormatUse::context, Operands...>;
 
 // `format` with each directive replaced by its operand's text.
 template <class... Operands>
@@ -157,7 +180,7 @@ consteval void check_directive(char directive, OperandKind kind) {
   if (kind == OperandKind::null_pointer) {
     format_operand_is_a_null_pointer_literal();
   }
-  if (directive == 'w' && Use != FormatUse::wrap) {
+  if (directive == 'w' && Use == FormatUse::text) {
     format_directive_w_is_for_wrap_formats_only();
   }
   if (directive == 's' && kind != OperandKind::text) {
@@ -195,6 +218,10 @@ consteval std::string_view checked_format(const char (&literal)[Size]) {  // NOL
     if (directive != 's' && directive != 'd' && directive != 'w') {
       format_has_a_stray_percent_sign();
     }
+    if (directive == 'w' && Use == FormatUse::context) {
+      ++causes;
+      continue;
+    }
     if (operand == kinds.size()) {
       format_has_more_directives_than_operands();
     }
@@ -204,7 +231,7 @@ consteval std::string_view checked_format(const char (&literal)[Size]) {  // NOL
     }
     ++operand;
   }
-  if (Use == FormatUse::wrap && causes != 1) {
+  if (Use != FormatUse::text && causes != 1) {
     wrap_format_needs_exactly_one_w_directive();
   }
   if (operand != kinds.size()) {
@@ -258,7 +285,7 @@ using OperandTexts = std::array<OperandText, sizeof...(Operands)>;
 // texts in place of their directives, and `at_cause` in place of `%w`.
 template <class Write, class AtCause>
 void for_each_piece(std::string_view format, std::span<const OperandText> operands, Write& write,
-                    AtCause& at_cause) {
+                    AtCause& at_cause, bool cause_takes_operand = true) {
   std::size_t operand = 0;
   std::size_t start = 0;
   for (std::size_t at = format.find('%'); at != std::string_view::npos;
@@ -275,6 +302,9 @@ void for_each_piece(std::string_view format, std::span<const OperandText> operan
     }
     if (directive == 'w') {
       at_cause();
+      if (!cause_takes_operand) {
+        continue;
+      }
     } else if (const std::string_view text = operands[operand].text(); !text.empty()) {
       write(text);
     }
@@ -291,12 +321,13 @@ struct PieceSizes {
   std::size_t after_cause = 0;
 };
 
-inline PieceSizes piece_sizes(std::string_view format, std::span<const OperandText> operands) {
+inline PieceSizes piece_sizes(std::string_view format, std::span<const OperandText> operands,
+                              bool cause_takes_operand = true) {
   PieceSizes sizes;
   std::size_t* current = &sizes.before_cause;
   auto count = [&current](std::string_view piece) { *current += piece.size(); };
   auto switch_sides = [&current, &sizes] { current = &sizes.after_cause; };
-  for_each_piece(format, operands, count, switch_sides);
+  for_each_piece(format, operands, count, switch_sides, cause_takes_operand);
   return sizes;
 }
 

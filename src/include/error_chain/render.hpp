@@ -25,6 +25,9 @@ namespace error_chain {
 // empty when `error` holds none. Built in one allocation of exactly its size.
 [[nodiscard]] inline std::string render(const AnyError& error);
 
+// Appends what `render` returns to `out`, growing it at most once.
+inline void append_render(const AnyError& error, std::string& out);
+
 // ---------------------------------------------------------------------------
 
 namespace detail {
@@ -51,19 +54,23 @@ void for_each_piece_of_line(const Node& node, Write& write) {
 
 }  // namespace detail
 
-inline std::string render(const AnyError& error) {
+inline void append_render(const AnyError& error, std::string& out) {
   const detail::Node* top = detail::NodeAccess::node(error);
   std::size_t size = 0;
   auto count = [&size](std::string_view piece) { size += piece.size(); };
   for (const detail::Node* node = top; node != nullptr; node = node->cause()) {
     detail::for_each_piece_of_line(*node, count);
   }
-  std::string text;
-  text.reserve(size);
-  auto append = [&text](std::string_view piece) { text.append(piece); };
+  out.reserve(out.size() + size);
+  auto append = [&out](std::string_view piece) { out.append(piece); };
   for (const detail::Node* node = top; node != nullptr; node = node->cause()) {
     detail::for_each_piece_of_line(*node, append);
   }
+}
+
+inline std::string render(const AnyError& error) {
+  std::string text;
+  append_render(error, text);
   return text;
 }
 

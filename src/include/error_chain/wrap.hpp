@@ -75,6 +75,16 @@ struct WrapText {
   std::size_t cause_at;
   SourceLocation where;
   std::span<const OperandText> operands;
+  bool cause_takes_operand = true;
+
+  template <class Format>
+  WrapText(const Format& format, std::span<const OperandText> operands) noexcept
+      : format(format.text()),
+        plain(format.plain()),
+        cause_at(format.cause_at()),
+        where(format.location()),
+        operands(operands),
+        cause_takes_operand(Format::cause_takes_operand()) {}
 
   // How many bytes of its own text the wrap must keep. A plain format's text
   // is a static literal, which the wrap points into instead.
@@ -82,7 +92,7 @@ struct WrapText {
     if (plain) {
       return 0;
     }
-    const PieceSizes sizes = piece_sizes(format, operands);
+    const PieceSizes sizes = piece_sizes(format, operands, cause_takes_operand);
     return sizes.before_cause + sizes.after_cause;
   }
 
@@ -101,7 +111,7 @@ struct WrapText {
       out += piece.size();  // NOLINT(*-pointer-arithmetic)
     };
     auto at_cause = [&out, &cause_at_out] { cause_at_out = out; };
-    for_each_piece(format, operands, write_piece, at_cause);
+    for_each_piece(format, operands, write_piece, at_cause, cause_takes_operand);
     return {{start, static_cast<std::size_t>(cause_at_out - start)},
             {cause_at_out, static_cast<std::size_t>(out - cause_at_out)}};
   }
@@ -171,8 +181,7 @@ AnyError wrap(WrapFormat<std::type_identity_t<Operands>...> format, Operands&&..
   auto&& cause = std::get<position>(std::forward_as_tuple(std::forward<Operands>(operands)...));
   using Cause = decltype(cause);
   using Value = std::remove_cvref_t<Cause>;
-  const detail::WrapText text{format.text(), format.plain(), format.cause_at(), format.location(),
-                              texts};
+  const detail::WrapText text(format, texts);
   if constexpr (std::is_same_v<Value, AnyError>) {
     return detail::wrap_shared<Cause>(std::forward<Cause>(cause), text);
   } else {

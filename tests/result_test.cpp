@@ -1,0 +1,199 @@
+// Results: values and errors in, propagation with context, the observers and
+// combinators, and the checks that stop a wrong access instead of answering.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "error_chain/any_error.hpp"
+#include "error_chain/find_in_chain.hpp"
+#include "error_chain/render.hpp"
+#include "error_chain/result.hpp"
+#include "error_chain/wrap.hpp"
+
+namespace {
+
+using error_chain::AnyError;
+using error_chain::first_in_chain;
+using error_chain::Result;
+
+struct BadNumber {
+  std::string text;
+  [[nodiscard]] std::string Error() const { return "bad number '" + text + "'"; }
+};
+
+Result<int> parse_number(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return BadNumber{std::string(text)};
+  }
+  return std::stoi(std::string(text));
+}
+
+Result<int> parse_line(std::string_view line, int number) {
+  ERROR_CHAIN_TRY_ASSIGN(const int value, parse_number(line).wrap_error("line %d: %w", number));
+  return value * 2;
+}
+
+Result<int> load(std::string_view name, std::initializer_list<std::string_view> lines) {
+  int sum = 0;
+  int number = 0;
+  for (const std::string_view line : lines) {
+    ++number;
+    int value = 0;
+    ERROR_CHAIN_TRY_ASSIGN(value, parse_line(line, number).wrap_error("loading %s: %w", name));
+    sum += value;
+  }
+  return sum;
+}
+
+TEST(Result, PropagatesThroughThreeLevelsWithContext) {
+  const Result<int> loaded = load("a.conf", {"1", "2", "x3"});
+  ASSERT_FALSE(loaded.has_value());
+  EXPECT_EQ(loaded.error().Error(), "loading a.conf: line 3: bad number 'x3'");
+  const auto* bad = first_in_chain<BadNumber>(loaded.error());
+  ASSERT_NE(bad, nullptr);
+  EXPECT_EQ(bad->text, "x3");
+  const std::string rendered = error_chain::render(loaded.error());
+  EXPECT_TRUE(rendered.starts_with("loading a.conf: %w at ")) << rendered;
+  EXPECT_NE(rendered.find("\nline 3: %w at "), std::string::npos) << rendered;
+  EXPECT_NE(rendered.find("\nbad number 'x3' at "), std::string::npos) << rendered;
+
+  const Result<int> good = load("b.conf", {"1", "2", "3"});
+  ASSERT_TRUE(good.has_value());
+  EXPECT_EQ(*good, 12);
+}
+
+Result<void> check_all(std::initializer_list<std::string_view> lines) {
+  for (const std::string_view line : lines) {
+    ERROR_CHAIN_TRY(parse_number(line));
+  }
+  return {};
+}
+
+TEST(Result, OfVoidIsSuccessOrAnError) {
+  EXPECT_TRUE(check_all({"1", "2"}).has_value());
+  const Result<void> failed = check_all({"1", "?"});
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().Error(), "bad number '?'");
+  EXPECT_TRUE(Result<void>().has_value());
+#ifndef ERROR_CHAIN_CHECKED
+  static_assert(sizeof(Result<void>) == sizeof(void*));
+  static_assert(sizeof(Result<int>) <= 16);
+#endif
+}
+
+TEST(Result, RecordsWhereAnErrorEntered) {
+  const int line = __LINE__ + 1;
+  const Result<int> failed = BadNumber{"x"};
+  EXPECT_EQ(failed.error().location().line(), static_cast<unsigned>(line));
+  const AnyError existing = BadNumber{"y"};
+  const Result<int> shared = existing;
+  EXPECT_EQ(shared.error(), existing);
+}
+
+// An error that cannot be copied.
+struct ClosedHandle {
+  std::unique_ptr<int> handle;
+  [[nodiscard]] std::string Error() const { return "closed " + std::to_string(*handle); }
+};
+
+Result<std::unique_ptr<int>> open_handle(bool works) {
+  if (!works) {
+    return ClosedHandle{std::make_unique<int>(4)};
+  }
+  return std::make_unique<int>(9);
+}
+
+TEST(Result, HoldsMoveOnlyValuesAndErrors) {
+  Result<std::unique_ptr<int>> opened = open_handle(true);
+  ASSERT_TRUE(opened);
+  const std::unique_ptr<int> taken = *std::move(opened);
+  EXPECT_EQ(*taken, 9);
+  Result<std::unique_ptr<int>> closed = open_handle(false);
+  ASSERT_FALSE(closed);
+  EXPECT_EQ(closed.error().Error(), "closed 4");
+  const Result<std::unique_ptr<int>> moved = std::move(closed);
+  EXPECT_EQ(*first_in_chain<ClosedHandle>(moved.error())->handle, 4);
+}
+
+struct CombinatorCase {
+  const char* what;
+  Result<int> result;
+  std::string expected;  // the value's digits, or the error's message
+};
+
+std::string outcome(const Result<int>& result) {
+  return result ? std::to_string(*result) : result.error().Error();
+}
+
+TEST(Result, CombinatorsMeanWhatTheyMeanForExpected) {
+  const Result<int> five = 5;
+  const Result<int> bad = BadNumber{"b"};
+  auto twice = [](int value) { return value * 2; };
+  auto halve = [](int value) -> Result<int> {
+    if (value % 2 != 0) {
+      return BadNumber{"odd " + std::to_string(value)};
+    }
+    return value / 2;
+  };
+  auto recover = [](const AnyError& /*error*/) -> Result<int> { return 0; };
+  auto rename = [](const AnyError& error) { return error_chain::wrap("renamed: %w", error); };
+  const CombinatorCase cases[] = {  // NOLINT(*-avoid-c-arrays)
+      {"transform of a value", five.transform(twice), "10"},
+      {"transform of an error", bad.transform(twice), "bad number 'b'"},
+      {"and_then that succeeds", Result<int>(8).and_then(halve), "4"},
+      {"and_then that fails", five.and_then(halve), "bad number 'odd 5'"},
+      {"and_then of an error", bad.and_then(halve), "bad number 'b'"},
+      {"or_else of an error", bad.or_else(recover), "0"},
+      {"or_else of a value", five.or_else(recover), "5"},
+      {"transform_error of an error", bad.transform_error(rename), "renamed: bad number 'b'"},
+      {"transform_error of a value", five.transform_error(rename), "5"},
+      {"wrap_error of an error", bad.wrap_error("at %s: %w", "x"), "at x: bad number 'b'"},
+      {"wrap_error of a value", five.wrap_error("at %s: %w", "x"), "5"},
+      {"rvalue chain", Result<int>(6).and_then(halve).transform(twice), "6"},
+  };
+  for (const CombinatorCase& c : cases) {
+    EXPECT_EQ(outcome(c.result), c.expected) << c.what;
+  }
+  EXPECT_EQ(five.value_or(1), 5);
+  EXPECT_EQ(bad.value_or(1), 1);
+  const Result<void> done = five.transform([](int /*value*/) {});
+  EXPECT_TRUE(done.has_value());
+}
+
+TEST(Result, ValueOnAnErrorThrowsItsChain) {
+  const Result<int> bad = BadNumber{"t"};
+  try {
+    static_cast<void>(bad.value());
+    ADD_FAILURE() << "value() returned on an error";
+  } catch (const error_chain::bad_result_access& access) {
+    EXPECT_STREQ(access.what(), "bad number 't'");
+    EXPECT_EQ(access.error(), bad.error());
+  }
+}
+
+using ResultDeathTest = testing::Test;
+
+TEST_F(ResultDeathTest, WrongAccessesAbortShowingTheChain) {
+  const Result<int> bad = BadNumber{"d"};
+  ASSERT_FALSE(bad.has_value());
+  EXPECT_DEATH(static_cast<void>(*bad), "bad number 'd' at .*result_test.cpp");
+  const Result<int> good = 3;
+  EXPECT_DEATH(static_cast<void>(good.error()), "error\\(\\) called on a value");
+  EXPECT_DEATH(static_cast<void>(Result<int>(AnyError())), "made from an empty AnyError");
+}
+
+TEST(AppendMessage, ReusesTheCallersBuffer) {
+  const Result<int> loaded = load("c.conf", {"z"});
+  std::string line = "error: ";
+  loaded.error().append_message(line);
+  EXPECT_EQ(line, "error: loading c.conf: line 1: bad number 'z'");
+  std::string log;
+  error_chain::append_render(loaded.error(), log);
+  EXPECT_EQ(log, error_chain::render(loaded.error()));
+}
+
+}  // namespace
