@@ -8,6 +8,7 @@
 
 #include "error_chain/any_error.hpp"
 #include "error_chain/format.hpp"
+#include "error_chain/result.hpp"
 #include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
 
@@ -47,6 +48,11 @@ int main() {
   const error_chain::AnyError context = error_chain::wrap("%s, try %d: %w", path, 2, wrapped);
   static constexpr char exact[7] = "ctx %w";
   const error_chain::AnyError from_array = error_chain::wrap(exact, context);
+  const error_chain::Result<int> failed = record;
+  const error_chain::Result<int> wrapped_result = failed.wrap_error("at %s, try %d: %w", path, 2);
+  if (wrapped_result.has_value()) {
+    return 1;
+  }
   return error_chain::format("%s %d", from_array.Error(), 1).empty() ? 1 : 0;
 #elif MALFORMED == 1
   return error_chain::wrap("Test3", record) ? 0 : 1;
@@ -98,5 +104,17 @@ int main() {
   return error ? 0 : 1;
 #elif MALFORMED == 23
   return error_chain::AnyError(SpacedName{}) ? 0 : 1;
+#elif MALFORMED == 24
+  const error_chain::Result<field_errors::CustomError> either = record;
+  return either.has_value() ? 0 : 1;
+#elif MALFORMED == 25
+  const error_chain::Result<int> failed = record;
+  return failed.wrap_error("%w and %w").has_value() ? 0 : 1;
+#elif MALFORMED == 26
+  const error_chain::Result<int> failed = record;
+  return failed.wrap_error("line %d: %w", path).has_value() ? 0 : 1;
+#elif MALFORMED == 27
+  const error_chain::Result<error_chain::AnyError> either = error_chain::AnyError(record);
+  return either.has_value() ? 0 : 1;
 #endif
 }

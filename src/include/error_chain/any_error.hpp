@@ -320,7 +320,7 @@ inline constexpr std::size_t value_node_alignment =
 // Makes a node for a copy of `source`, or for `source` itself when moved in,
 // at the start of `memory` with its own text at `text_at`.
 template <class Value, class Source>
-ValueNode<Value>* make_value_node(NodeMemory& memory, Source&& source, ValueText& text,
+ValueNode<Value>* make_value_node(const NodeMemory& memory, Source&& source, ValueText& text,
                                   std::size_t text_at, SourceLocation where) {
   check_error_type<Value>();
   char* own = memory.at(text_at);
@@ -346,8 +346,11 @@ requires detail::error_other_than_any<std::remove_cvref_t<Value>> AnyError::AnyE
   using Held = std::remove_cvref_t<Value>;
   detail::ValueText text(std::as_const(value));
   const std::size_t text_at = sizeof(detail::ValueNode<Held>);
-  detail::NodeMemory memory(text_at + text.own_text().size(), detail::value_node_alignment<Held>);
+  const std::size_t used = text_at + text.own_text().size();
+  detail::NodeMemory memory(used + detail::spare_room_per_allocation,
+                            detail::value_node_alignment<Held>);
   node_ = detail::make_value_node<Held>(memory, std::forward<Value>(value), text, text_at, where);
+  node_->set_room(memory.at(used), detail::spare_room_per_allocation);
   memory.hand_over();
 }
 

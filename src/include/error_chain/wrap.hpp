@@ -135,13 +135,50 @@ inline const Node* make_wrap_node(const NodeMemory& memory, std::size_t at,
   return ::new (memory.at(at)) WrapNode(parts, cause);  // NOLINT(cppcoreguidelines-owning-memory)
 }
 
-// Wraps an error that already exists, sharing it. The operand is taken over
-// (an rvalue) or shared (an lvalue) only once the allocation has succeeded,
-// so that a wrap that fails leaves it as it was.
+// Places a wrap around `top` in the spare room of `top`'s allocation, taking
+// over the caller's reference to it, when that reference is the only one and
+// the room suffices; else null, and nothing is taken.
+inline const Node* grow_in_place(const Node* top, const WrapText& text) {
+  if (top == nullptr || top->spare_room() == 0 || !top->has_sole_owner()) {
+    return nullptr;
+  }
+  char* const start = top->room_start();
+  const std::size_t padding = aligned_address(start, alignof(WrapNode)) - start;
+  const std::size_t used = padding + sizeof(WrapNode) + text.own_bytes();
+  if (used > top->spare_room()) {
+    return nullptr;
+  }
+  char* const at = start + padding;  // NOLINT(*-pointer-arithmetic)
+  const WrapPieces pieces = text.place(at + sizeof(WrapNode));  // NOLINT(*-pointer-arithmetic)
+  const Node::Parts parts{&identity_of<WrapNode>(), pieces.before_cause, pieces.after_cause,
+                          false,
+                          false,
+                          text.where,
+                          false,
+                          __STDCPP_DEFAULT_NEW_ALIGNMENT__};
+  const std::size_t spare = top->spare_room() - used;
+  top->give_up_room();
+  // The block belongs to the node at its start, which this one outlives.
+  const Node* node = ::new (at) WrapNode(parts, top);  // NOLINT(cppcoreguidelines-owning-memory)
+  node->set_room(start + used, spare);                 // NOLINT(*-pointer-arithmetic)
+  return node;
+}
+
+// Wraps an error that already exists, sharing it; when the caller gives up
+// the only handle to it, in the room its allocation has to spare if it can.
+// The operand is taken over (an rvalue) or shared (an lvalue) only once the
+// wrap is made, so that a wrap that fails leaves it as it was.
 template <class Cause>
 AnyError wrap_shared(Cause&& cause, const WrapText& text) {
+  if constexpr (std::is_same_v<Cause&&, AnyError&&>) {
+    if (const Node* grown = grow_in_place(NodeAccess::node(cause), text)) {
+      static_cast<void>(NodeAccess::take(std::forward<Cause>(cause)));
+      return NodeAccess::adopt(grown);
+    }
+  }
   const std::size_t text_at = sizeof(WrapNode);
-  NodeMemory memory(text_at + text.own_bytes(), __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  const std::size_t used = text_at + text.own_bytes();
+  NodeMemory memory(used + spare_room_per_allocation, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
   const WrapPieces pieces = text.place(memory.at(text_at));
   const Node* held = nullptr;
   if constexpr (std::is_same_v<Cause&&, AnyError&&>) {
@@ -150,6 +187,7 @@ AnyError wrap_shared(Cause&& cause, const WrapText& text) {
     held = NodeAccess::share(cause);
   }
   const Node* node = make_wrap_node(memory, 0, pieces, text.where, held);
+  node->set_room(memory.at(used), spare_room_per_allocation);
   memory.hand_over();
   return NodeAccess::adopt(node);
 }
@@ -162,12 +200,14 @@ AnyError wrap_value(Source&& cause, const WrapText& text) {
   const std::size_t wrap_at = aligned(sizeof(ValueNode<Value>), alignof(WrapNode));
   const std::size_t text_at = wrap_at + sizeof(WrapNode);
   const std::size_t value_text_at = text_at + text.own_bytes();
-  NodeMemory memory(value_text_at + value_text.own_text().size(), value_node_alignment<Value>);
+  const std::size_t used = value_text_at + value_text.own_text().size();
+  NodeMemory memory(used + spare_room_per_allocation, value_node_alignment<Value>);
   // A context operand may be a part of the value, which is moved next.
   const WrapPieces pieces = text.place(memory.at(text_at));
   const Node* value = make_value_node<Value>(memory, std::forward<Source>(cause), value_text,
                                              value_text_at, text.where);
   const Node* node = make_wrap_node(memory, wrap_at, pieces, text.where, value);
+  node->set_room(memory.at(used), spare_room_per_allocation);
   memory.hand_over();
   return NodeAccess::adopt(node);
 }

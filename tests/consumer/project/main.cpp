@@ -4,6 +4,7 @@
 #include <error_chain/any_error.hpp>
 #include <error_chain/find_in_chain.hpp>
 #include <error_chain/render.hpp>
+#include <error_chain/result.hpp>
 #include <error_chain/version.hpp>
 #include <error_chain/wrap.hpp>
 #include <string>
@@ -28,9 +29,35 @@ struct FileError {
   [[nodiscard]] const error_chain::AnyError& cause() const { return reason; }
 };
 
+error_chain::Result<int> parse(const std::string& text) {
+  if (text.empty()) {
+    return NotFound{"number"};
+  }
+  return static_cast<int>(text.size());
+}
+
+error_chain::Result<int> twice(const std::string& text) {
+  ERROR_CHAIN_TRY_ASSIGN(const int value, parse(text).wrap_error("parsing %s: %w", text));
+  return value * 2;
+}
+
+error_chain::Result<void> check(const std::string& text) {
+  ERROR_CHAIN_TRY(twice(text));
+  return {};
+}
+
 }  // namespace consumer
 
 int main() {
+  const error_chain::Result<void> checked = consumer::check("");
+  const error_chain::Result<int> doubled = consumer::twice("abc");
+  const bool results_right = !checked.has_value() &&
+                             checked.error().Error() == "parsing : number not found" &&
+                             error_chain::first_in_chain<consumer::NotFound>(checked.error()) &&
+                             doubled.has_value() && *doubled == 6;
+  if (!results_right) {
+    return 1;
+  }
   const error_chain::AnyError error = error_chain::wrap(
       "sync (try %d): %w", 2, consumer::FileError{"a.toml", consumer::NotFound{"a.toml"}});
   const consumer::FileError* file = error_chain::first_in_chain<consumer::FileError>(error);

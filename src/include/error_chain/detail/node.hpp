@@ -112,6 +112,32 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
 
   [[nodiscard]] SourceLocation location() const noexcept { return {file_, line_}; }
 
+  // The room left in this node's allocation after everything placed in it,
+  // when this node was the last placed there; else none.
+  [[nodiscard]] std::size_t spare_room() const noexcept { return spare_room_; }
+
+  // Where that room starts.
+  [[nodiscard]] char* room_start() const noexcept {
+    return const_cast<char*>(reinterpret_cast<const char*>(this)) +  // NOLINT(*-const-cast,*-reinterpret-cast,*-pointer-arithmetic)
+           room_offset_;
+  }
+
+  // Records that the allocation has `spare` bytes free from `start` on, and
+  // that this node is the last placed in it.
+  void set_room(const char* start, std::size_t spare) const noexcept {
+    room_offset_ = static_cast<std::uint32_t>(start - reinterpret_cast<const char*>(this));  // NOLINT(*-reinterpret-cast)
+    spare_room_ = static_cast<std::uint32_t>(spare);
+  }
+
+  // Gives the room over to a node placed after this one.
+  void give_up_room() const noexcept { spare_room_ = 0; }
+
+  // Whether the caller's handle is the only one: then no other thread can
+  // see the node, and its room may be used.
+  [[nodiscard]] bool has_sole_owner() const noexcept {
+    return references_.load(std::memory_order_acquire) == 1;
+  }
+
   // Whether this error says, through its own sameness test, that it is the
   // same as `target`; false for errors without one.
   [[nodiscard]] virtual bool says_same_as(const AnyError& target) const = 0;
@@ -205,7 +231,15 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   bool message_is_whole_;
   bool frees_memory_;
   std::uint8_t alignment_shift_;
+  // Kept as offsets, as a block never nears 4 GiB of room; written only by
+  // the sole owner of the node.
+  mutable std::uint32_t room_offset_ = 0;
+  mutable std::uint32_t spare_room_ = 0;
 };
+
+// The room each new allocation keeps after its nodes, so that a chain whose
+// top has a single owner grows by a couple of wraps without allocating.
+inline constexpr std::size_t spare_room_per_allocation = 256;
 
 // Raw memory for nodes, aligned as asked, and freed by `release` unless handed
 // over sooner.
@@ -243,6 +277,12 @@ class NodeMemory {
 // Rounds `offset` up to a multiple of `alignment`, a power of two.
 constexpr std::size_t aligned(std::size_t offset, std::size_t alignment) noexcept {
   return (offset + alignment - 1) & ~(alignment - 1);
+}
+
+// Rounds `address` up to a multiple of `alignment`, a power of two.
+inline char* aligned_address(char* address, std::size_t alignment) noexcept {
+  const auto value = reinterpret_cast<std::uintptr_t>(address);  // NOLINT(*-reinterpret-cast)
+  return address + (aligned(value, alignment) - value);           // NOLINT(*-pointer-arithmetic)
 }
 
 }  // namespace error_chain::detail
