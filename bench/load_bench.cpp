@@ -31,31 +31,12 @@
 #include "allocation_counter.hpp"
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/result.hpp"
+#include "load_workload.hpp"
 
 namespace {
 
-constexpr std::size_t lines_per_load = 1000;
-constexpr std::string_view file_name = "settings.conf";
-
-std::vector<std::string> lines(bool failing) {
-  std::vector<std::string> all(lines_per_load, "12345");
-  if (failing) {
-    all.front() = "12x45";
-  }
-  return all;
-}
-
-// Digits to a number; false at the first byte that is not a digit.
-bool digits_to_number(std::string_view text, int& number) {
-  number = 0;
-  for (const char digit : text) {
-    if (digit < '0' || digit > '9') {
-      return false;
-    }
-    number = number * 10 + (digit - '0');
-  }
-  return !text.empty();
-}
+using load_workload::digits_to_number;
+using load_workload::file_name;
 
 // ---- floor: codes and snprintf -------------------------------------------------------
 
@@ -74,7 +55,8 @@ constexpr std::size_t message_size = 256;
 
 [[gnu::noinline]] Code floor_line(std::string_view line, int at, int& value, char* message) {
   // Left unset, as C code leaves it: the callee writes it only on an error.
-  std::array<char, message_size> inner;  // NOLINT(cppcoreguidelines-pro-type-member-init,hicpp-member-init)
+  std::array<char, message_size>
+      inner;  // NOLINT(cppcoreguidelines-pro-type-member-init,hicpp-member-init)
   const Code code = floor_number(line, value, inner.data());
   if (code != Code::ok) {
     std::snprintf(message, message_size, "line %d: %.200s", at, inner.data());
@@ -88,12 +70,13 @@ constexpr std::size_t message_size = 256;
   sum = 0;
   int at = 0;
   for (const std::string& line : all) {
-    std::array<char, message_size> inner;  // NOLINT(cppcoreguidelines-pro-type-member-init,hicpp-member-init)
+    std::array<char, message_size>
+        inner;  // NOLINT(cppcoreguidelines-pro-type-member-init,hicpp-member-init)
     int value = 0;
     const Code code = floor_line(line, ++at, value, inner.data());
     if (code != Code::ok) {
-      std::snprintf(message, message_size, "loading %.*s: %.200s", static_cast<int>(file_name.size()),
-                    file_name.data(), inner.data());
+      std::snprintf(message, message_size, "loading %.*s: %.200s",
+                    static_cast<int>(file_name.size()), file_name.data(), inner.data());
       return code;
     }
     sum += value;
@@ -102,7 +85,8 @@ constexpr std::size_t message_size = 256;
 }
 
 bool floor_run(const std::vector<std::string>& all) {
-  std::array<char, message_size> message;  // NOLINT(cppcoreguidelines-pro-type-member-init,hicpp-member-init)
+  std::array<char, message_size>
+      message;  // NOLINT(cppcoreguidelines-pro-type-member-init,hicpp-member-init)
   long sum = 0;
   if (floor_load(all, sum, message.data()) == Code::bad_number) {
     benchmark::DoNotOptimize(std::string_view(message.data()));
@@ -264,22 +248,20 @@ bool result_run(const std::vector<std::string>& all) {
 
 // ---- the runs ---------------------------------------------------------------------------
 
-using Run = bool (*)(const std::vector<std::string>&);
-
-void load_ok(benchmark::State& state, Run run) {
-  const std::vector<std::string> all = lines(false);
+void load_ok(benchmark::State& state, load_workload::Run run) {
+  const std::vector<std::string> all = load_workload::lines(false);
   for (auto _ : state) {
     if (!run(all)) {
       state.SkipWithError("a good load failed");
     }
   }
   state.counters["ns_per_line"] = benchmark::Counter(
-      static_cast<double>(lines_per_load),
+      static_cast<double>(load_workload::lines_per_load),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void load_failing(benchmark::State& state, Run run, std::size_t result_size) {
-  const std::vector<std::string> all = lines(true);
+void load_failing(benchmark::State& state, load_workload::Run run, std::size_t result_size) {
+  const std::vector<std::string> all = load_workload::lines(true);
   const std::size_t before = allocation_counter::allocations();
   if (run(all)) {
     state.SkipWithError("a bad load succeeded");
@@ -292,13 +274,19 @@ void load_failing(benchmark::State& state, Run run, std::size_t result_size) {
   state.counters["result_bytes"] = static_cast<double>(result_size);
 }
 
-BENCHMARK_CAPTURE(load_ok, floor, floor_run);
-BENCHMARK_CAPTURE(load_ok, exceptions, throwing_run);
-BENCHMARK_CAPTURE(load_ok, variant, variant_run);
-BENCHMARK_CAPTURE(load_ok, result, result_run);
-BENCHMARK_CAPTURE(load_failing, floor, floor_run, sizeof(int));
-BENCHMARK_CAPTURE(load_failing, exceptions, throwing_run, sizeof(int));
-BENCHMARK_CAPTURE(load_failing, variant, variant_run, sizeof(TextOr<int>));
-BENCHMARK_CAPTURE(load_failing, result, result_run, sizeof(error_chain::Result<int>));
+// Registers this file's approaches before main runs.
+const bool registered = [] {
+  load_workload::register_approach("floor", floor_run, sizeof(int));
+  load_workload::register_approach("exceptions", throwing_run, sizeof(int));
+  load_workload::register_approach("variant", variant_run, sizeof(TextOr<int>));
+  load_workload::register_approach("result", result_run, sizeof(error_chain::Result<int>));
+  return true;
+}();
 
 }  // namespace
+
+void load_workload::register_approach(const char* name, Run run, std::size_t result_size) {
+  benchmark::RegisterBenchmark((std::string("load_ok/") + name).c_str(), load_ok, run);
+  benchmark::RegisterBenchmark((std::string("load_failing/") + name).c_str(), load_failing, run,
+                               result_size);
+}

@@ -9,7 +9,8 @@ closest to the work itself. Searches are shown their ratio
 to the floor (a hand-written walk over tagged nodes) and how many times faster
 they are than nested standard exceptions, at the same depth and kind of
 search. Building chains is shown per layer; wraps and messages next to their
-reference rows.
+reference rows; the load workload's approaches next to its floor of codes and
+snprintf.
 """
 
 import json
@@ -73,8 +74,27 @@ references = {
     "message/3": "reference/copy_message",
 }
 for name in results:
-    if name.startswith(("layer/", "floor/", "nested/", "build/")):
+    if name.startswith(("layer/", "floor/", "nested/", "build/", "load_")):
         continue
     reference = references.get(name)
     ratio = f"{time_ns(name) / time_ns(reference):.2f}x" if reference else ""
     print(f"| {name} | {time_ns(name):.1f} | {ratio} |")
+
+print()
+print("| load approach | keeps the typed cause | ok, per line (ns) | ratio | failing load (ns) "
+      "| ratio | allocations per failing load | sizeof(result of int) |")
+print("|---|---|---:|---:|---:|---:|---:|---:|")
+typed = {"floor": "no (code)", "exceptions": "yes", "variant": "no (text)", "result": "yes",
+         "abseil_statusor": "payload only", "llvm_expected": "no (text)",
+         "boost_outcome": "no (code)"}
+approaches = [name.split("/", 1)[1] for name in results if name.startswith("load_ok/")]
+approaches.sort(key=lambda name: list(typed).index(name) if name in typed else len(typed))
+ok_floor = results["load_ok/floor"]["ns_per_line"] * 1e9
+failing_floor = time_ns("load_failing/floor")
+for approach in approaches:
+    ok = results[f"load_ok/{approach}"]["ns_per_line"] * 1e9
+    failing_entry = results[f"load_failing/{approach}"]
+    failing = time_ns(f"load_failing/{approach}")
+    print(f"| {approach} | {typed.get(approach, '')} | {ok:.2f} | {ok / ok_floor:.2f}x "
+          f"| {failing:.1f} | {failing / failing_floor:.2f}x "
+          f"| {failing_entry['allocations']:.0f} | {failing_entry['result_bytes']:.0f} |")

@@ -23,7 +23,8 @@ namespace error_chain {
 template <class Type>
 concept error = requires(const Type& value) {
   { value.Error() } -> std::convertible_to<std::string>;
-} && std::move_constructible<Type> && std::destructible<Type>;
+}
+&&std::move_constructible<Type>&& std::destructible<Type>;
 
 // The stable name of an error type, by which errors of it are recognised in
 // every shared library and plugin: `Type::error_name` when the type declares

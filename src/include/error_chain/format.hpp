@@ -55,6 +55,55 @@ class Format {
 
 namespace detail {
 
+// Where a wrap format's directives stand and what each is, worked out when
+// the program is compiled, so that a wrap need not scan its format: up to
+// four directives (escapes included) in formats of up to 16,383 bytes, each
+// as its position (14 bits) and kind (2 bits). Longer formats, or ones with
+// more directives, are scanned when wrapped.
+struct FormatPlan {
+  enum Kind : std::uint8_t { escape, text, integer, cause };
+  static constexpr std::size_t max_directives = 4;
+  static constexpr std::size_t max_position = 0x3FFF;
+
+  std::uint64_t directives = 0;
+  std::uint32_t literal_bytes = 0;
+  std::uint8_t count = 0;
+  // Whether the plan holds every directive; when not, the format is scanned.
+  bool complete = true;
+
+  [[nodiscard]] constexpr std::size_t position(std::size_t index) const noexcept {
+    return static_cast<std::size_t>((directives >> (16 * index)) & max_position);
+  }
+  [[nodiscard]] constexpr Kind kind(std::size_t index) const noexcept {
+    return static_cast<Kind>((directives >> (16 * index + 14)) & 0x3U);
+  }
+
+  static constexpr FormatPlan of(std::string_view format) noexcept {
+    FormatPlan plan;
+    plan.complete = format.size() <= max_position;
+    std::size_t literal = format.size();
+    for (std::size_t at = format.find('%'); at != std::string_view::npos;
+         at = format.find('%', at + 2)) {
+      const char directive = format[at + 1];
+      const Kind kind = directive == '%'   ? escape
+                        : directive == 's' ? text
+                        : directive == 'd' ? integer
+                                           : cause;
+      literal -= kind == escape ? 1 : 2;
+      if (plan.count == max_directives) {
+        plan.complete = false;
+        continue;
+      }
+      plan.directives |= (static_cast<std::uint64_t>(at & max_position) |
+                          (static_cast<std::uint64_t>(kind) << 14U))
+                         << (16U * plan.count);
+      ++plan.count;
+    }
+    plan.literal_bytes = static_cast<std::uint32_t>(literal);
+    return plan;
+  }
+};
+
 // A format with exactly one `%w`, checked for `Use`, which also records
 // where it was written.
 template <FormatUse Use, class... Operands>
@@ -70,7 +119,8 @@ class CauseFormat {
         where_(where),
         cause_at_(text_.find("%w")),
         plain_(sizeof...(Operands) == (Use == FormatUse::wrap ? 1 : 0) &&
-               text_.find("%%") == std::string_view::npos) {}
+               text_.find("%%") == std::string_view::npos),
+        plan_(FormatPlan::of(text_)) {}
 
   // The format as written, escapes and directives included.
   [[nodiscard]] constexpr std::string_view text() const noexcept { return text_; }
@@ -91,11 +141,15 @@ class CauseFormat {
     return Use == FormatUse::wrap;
   }
 
+  // Where its directives stand.
+  [[nodiscard]] constexpr FormatPlan plan() const noexcept { return plan_; }
+
  private:
   std::string_view text_;
   SourceLocation where_;
   std::size_t cause_at_;
   bool plain_;
+  FormatPlan plan_;
 };
 
 }  // namespace detail

@@ -45,8 +45,7 @@ class Result;
 // and `error()` the chain itself.
 class bad_result_access : public std::exception {
  public:
-  explicit bad_result_access(AnyError error)
-      : error_(std::move(error)), message_(error_.Error()) {}
+  explicit bad_result_access(AnyError error) : error_(std::move(error)), message_(error_.Error()) {}
 
   [[nodiscard]] const char* what() const noexcept override { return message_.c_str(); }
   [[nodiscard]] const AnyError& error() const noexcept { return error_; }
@@ -66,12 +65,13 @@ struct Propagated {
 
 template <class Type>
 concept error_like = std::same_as<std::remove_cvref_t<Type>, AnyError> ||
-                     error_chain::error<std::remove_cvref_t<Type>>;
+    error_chain::error<std::remove_cvref_t<Type>>;
 
 template <class Type>
-concept result_type = requires { typename std::remove_cvref_t<Type>::value_type; } &&
-    std::same_as<std::remove_cvref_t<Type>,
-                 Result<typename std::remove_cvref_t<Type>::value_type>>;
+concept result_type = requires {
+  typename std::remove_cvref_t<Type>::value_type;
+}
+&&std::same_as<std::remove_cvref_t<Type>, Result<typename std::remove_cvref_t<Type>::value_type>>;
 
 // Whether a `Result<T>` is made from a `Source` as a value.
 template <class T, class Source>
@@ -128,17 +128,18 @@ class [[nodiscard]] Result {
 
   // Holds `value`; implicit where `Source` converts to `T`.
   template <class Source = std::conditional_t<std::is_void_v<T>, int, T>>
-  requires detail::value_source<T, Source> && (!detail::error_like<Source>)
-  // NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
-  explicit(!std::is_convertible_v<Source, T>) Result(Source&& value) {
+  requires detail::value_source<T, Source> &&(!detail::error_like<Source>)
+      // NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
+      explicit(!std::is_convertible_v<Source, T>) Result(Source&& value) {
     std::construct_at(&storage_.value, std::forward<Source>(value));
     has_value_ = true;
   }
 
   // Holds a `T` made from `arguments`.
   template <class... Arguments>
-  requires(!std::is_void_v<T> && std::constructible_from<T, Arguments...>)
-  explicit Result(std::in_place_t /*tag*/, Arguments&&... arguments) {
+  requires(!std::is_void_v<T> &&
+           std::constructible_from<T, Arguments...>) explicit Result(std::in_place_t /*tag*/,
+                                                                     Arguments&&... arguments) {
     std::construct_at(&storage_.value, std::forward<Arguments>(arguments)...);
     has_value_ = true;
   }
@@ -155,9 +156,9 @@ class [[nodiscard]] Result {
   // Holds a new chain of `error`, made at `where`.
   template <class Error>
   requires error_chain::error<std::remove_cvref_t<Error>> &&
-      (!std::same_as<std::remove_cvref_t<Error>, AnyError>) && (!detail::value_source<T, Error>)
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,bugprone-forwarding-reference-overload)
-  Result(Error&& error, SourceLocation where = SourceLocation::current())
+      (!std::same_as<std::remove_cvref_t<Error>, AnyError>)&&(!detail::value_source<T, Error>)
+      // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,bugprone-forwarding-reference-overload)
+      Result(Error&& error, SourceLocation where = SourceLocation::current())
       : error_(make_error(std::forward<Error>(error), where)) {}
 
   // A type that could be both a `T` and an error would make the result
@@ -186,8 +187,10 @@ class [[nodiscard]] Result {
   }
 
   // Leaves `other` valid but unspecified: a moved error is taken, not shared.
-  Result(Result&& other) noexcept(std::is_void_v<T> || std::is_nothrow_move_constructible_v<T>)
-  requires(std::is_void_v<T> || std::is_move_constructible_v<T>)
+  Result(Result&& other) noexcept(
+      std::is_void_v<T> ||
+      std::is_nothrow_move_constructible_v<T>) requires(std::is_void_v<T> ||
+                                                        std::is_move_constructible_v<T>)
       : error_(std::move(other.error_)), has_value_(other.has_value_) {
     if constexpr (!std::is_void_v<T>) {
       if (has_value_) {
@@ -204,9 +207,10 @@ class [[nodiscard]] Result {
     return *this;
   }
 
-  Result& operator=(Result&& other) noexcept(std::is_void_v<T> ||
-                                             std::is_nothrow_move_constructible_v<T>)
-  requires(std::is_void_v<T> || std::is_move_constructible_v<T>) {
+  Result& operator=(Result&& other) noexcept(
+      std::is_void_v<T> ||
+      std::is_nothrow_move_constructible_v<T>) requires(std::is_void_v<T> ||
+                                                        std::is_move_constructible_v<T>) {
     if (this != &other) {
       assign(std::move(other));
     }
@@ -365,13 +369,17 @@ class [[nodiscard]] Result {
   // On an error, that error wrapped with `format`, whose `%w` stands for it
   // and whose other directives take `operands`, as `wrap` does; on a value,
   // the value, with nothing formatted.
+  // The format's parts go to the wrap one by one, so that the compiler need
+  // not build the format object at all when a value passes through.
   template <class... Operands>
   Result wrap_error(ContextFormat<std::type_identity_t<Operands>...> format,
                     const Operands&... operands) && {
     if (has_value()) {
       return std::move(*this);
     }
-    return detail::Propagated{wrap_context(std::move(error_), format, operands...)};
+    return detail::Propagated{wrap_context(std::move(error_), format.text(), format.plain(),
+                                           format.cause_at(), format.location(), format.plan(),
+                                           operands...)};
   }
   template <class... Operands>
   Result wrap_error(ContextFormat<std::type_identity_t<Operands>...> format,
@@ -379,7 +387,8 @@ class [[nodiscard]] Result {
     if (has_value()) {
       return *this;
     }
-    return detail::Propagated{wrap_context(error_, format, operands...)};
+    return detail::Propagated{wrap_context(error_, format.text(), format.plain(), format.cause_at(),
+                                           format.location(), format.plan(), operands...)};
   }
 
 #if __cpp_lib_expected >= 202202L
@@ -432,11 +441,15 @@ class [[nodiscard]] Result {
   }
 
   template <class Cause, class... Operands>
-  [[gnu::noinline, gnu::cold]] static AnyError wrap_context(
-      Cause&& cause, ContextFormat<std::type_identity_t<Operands>...> format,
-      const Operands&... operands) {
+  [[gnu::noinline, gnu::cold]] static AnyError wrap_context(Cause&& cause, std::string_view format,
+                                                            bool plain, std::size_t cause_at,
+                                                            SourceLocation where,
+                                                            detail::FormatPlan plan,
+                                                            const Operands&... operands) {
     const detail::OperandTexts<Operands...> texts{detail::OperandText(operands)...};
-    return detail::wrap_shared<Cause>(std::forward<Cause>(cause), detail::WrapText(format, texts));
+    return detail::wrap_shared<Cause>(
+        std::forward<Cause>(cause),
+        detail::WrapText(format, plain, cause_at, where, plan, texts, false));
   }
 
   template <class Self, class Function>
@@ -453,7 +466,8 @@ class [[nodiscard]] Result {
           std::invoke_result_t<Function, decltype(std::forward<Self>(self).storage_.value)>>;
       static_assert(detail::result_type<Next>, "and_then's function must return a Result");
       if (self.has_value()) {
-        return std::invoke(std::forward<Function>(function), std::forward<Self>(self).storage_.value);
+        return std::invoke(std::forward<Function>(function),
+                           std::forward<Self>(self).storage_.value);
       }
       return Next(detail::Propagated{std::forward<Self>(self).error_});
     }
@@ -561,24 +575,24 @@ class [[nodiscard]] Result {
 
 // Evaluates `expression`, a `Result`, once, and returns its error from the
 // enclosing function (whose return type is any `Result`) when it holds one.
-#define ERROR_CHAIN_TRY(...)                                                            \
-  if (auto&& error_chain_try_result = (__VA_ARGS__); !error_chain_try_result.has_value()) \
+#define ERROR_CHAIN_TRY(...)                                                                   \
+  if (auto&& error_chain_try_result = (__VA_ARGS__); !error_chain_try_result.has_value())      \
     return std::forward<decltype(error_chain_try_result)>(error_chain_try_result).propagate(); \
-  else                                                                                  \
+  else                                                                                         \
     static_cast<void>(0)
 
 // Evaluates `expression`, a `Result`, once: returns its error from the
 // enclosing function when it holds one, and otherwise declares or assigns
 // `target` (`const int key`, or an existing variable) with its value.
-#define ERROR_CHAIN_TRY_ASSIGN(target, ...) \
+#define ERROR_CHAIN_TRY_ASSIGN(target, ...)                                                     \
   ERROR_CHAIN_DETAIL_TRY_ASSIGN(ERROR_CHAIN_DETAIL_NAME(error_chain_try_, __COUNTER__), target, \
                                 __VA_ARGS__)
 
 #define ERROR_CHAIN_DETAIL_NAME(prefix, counter) ERROR_CHAIN_DETAIL_JOIN(prefix, counter)
 #define ERROR_CHAIN_DETAIL_JOIN(prefix, counter) prefix##counter
-#define ERROR_CHAIN_DETAIL_TRY_ASSIGN(result, target, ...)               \
-  auto&& result = (__VA_ARGS__);                                         \
-  if (!result.has_value()) {                                             \
-    return std::forward<decltype(result)>(result).propagate();           \
-  }                                                                      \
+#define ERROR_CHAIN_DETAIL_TRY_ASSIGN(result, target, ...)     \
+  auto&& result = (__VA_ARGS__);                               \
+  if (!result.has_value()) {                                   \
+    return std::forward<decltype(result)>(result).propagate(); \
+  }                                                            \
   target = std::forward<decltype(result)>(result).checked_value()

@@ -74,17 +74,25 @@ struct WrapText {
   bool plain;
   std::size_t cause_at;
   SourceLocation where;
+  FormatPlan plan;
   std::span<const OperandText> operands;
-  bool cause_takes_operand = true;
+  bool cause_takes_operand;
 
   template <class Format>
   WrapText(const Format& format, std::span<const OperandText> operands) noexcept
-      : format(format.text()),
-        plain(format.plain()),
-        cause_at(format.cause_at()),
-        where(format.location()),
+      : WrapText(format.text(), format.plain(), format.cause_at(), format.location(), format.plan(),
+                 operands, Format::cause_takes_operand()) {}
+
+  WrapText(std::string_view format, bool plain, std::size_t cause_at, SourceLocation where,
+           FormatPlan plan, std::span<const OperandText> operands,
+           bool cause_takes_operand) noexcept
+      : format(format),
+        plain(plain),
+        cause_at(cause_at),
+        where(where),
+        plan(plan),
         operands(operands),
-        cause_takes_operand(Format::cause_takes_operand()) {}
+        cause_takes_operand(cause_takes_operand) {}
 
   // How many bytes of its own text the wrap must keep. A plain format's text
   // is a static literal, which the wrap points into instead.
@@ -92,8 +100,15 @@ struct WrapText {
     if (plain) {
       return 0;
     }
-    const PieceSizes sizes = piece_sizes(format, operands, cause_takes_operand);
-    return sizes.before_cause + sizes.after_cause;
+    if (!plan.complete) {
+      const PieceSizes sizes = piece_sizes(format, operands, cause_takes_operand);
+      return sizes.before_cause + sizes.after_cause;
+    }
+    std::size_t bytes = plan.literal_bytes;
+    for (const OperandText& operand : operands) {
+      bytes += operand.text().size();
+    }
+    return bytes;
   }
 
   // The texts written before the cause's message and after it: in the format
@@ -105,15 +120,44 @@ struct WrapText {
       return {format.substr(0, cause_at), format.substr(after_at)};
     }
     char* const start = out;
-    char* cause_at_out = nullptr;
-    auto write_piece = [&out](std::string_view piece) {
-      std::char_traits<char>::copy(out, piece.data(), piece.size());
-      out += piece.size();  // NOLINT(*-pointer-arithmetic)
+    char* cause_at_out = out;
+    auto write = [&out](std::string_view piece) {
+      if (!piece.empty()) {
+        std::char_traits<char>::copy(out, piece.data(), piece.size());
+        out += piece.size();  // NOLINT(*-pointer-arithmetic)
+      }
     };
     auto at_cause = [&out, &cause_at_out] { cause_at_out = out; };
-    for_each_piece(format, operands, write_piece, at_cause, cause_takes_operand);
+    if (plan.complete) {
+      write_planned(write, at_cause);
+    } else {
+      for_each_piece(format, operands, write, at_cause, cause_takes_operand);
+    }
     return {{start, static_cast<std::size_t>(cause_at_out - start)},
             {cause_at_out, static_cast<std::size_t>(out - cause_at_out)}};
+  }
+
+ private:
+  // As `for_each_piece`, from the plan rather than by scanning.
+  template <class Write, class AtCause>
+  void write_planned(Write& write, AtCause& at_cause) const {
+    std::size_t start = 0;
+    std::size_t operand = 0;
+    for (std::size_t index = 0; index < plan.count; ++index) {
+      const std::size_t position = plan.position(index);
+      const FormatPlan::Kind kind = plan.kind(index);
+      // An escape writes its first `%` with the text before it.
+      write(format.substr(start, position - start + (kind == FormatPlan::escape ? 1 : 0)));
+      start = position + 2;
+      if (kind == FormatPlan::cause) {
+        at_cause();
+        operand += cause_takes_operand ? 1 : 0;
+      } else if (kind != FormatPlan::escape) {
+        write(operands[operand].text());
+        ++operand;
+      }
+    }
+    write(format.substr(start));
   }
 };
 
@@ -143,14 +187,16 @@ inline const Node* grow_in_place(const Node* top, const WrapText& text) {
     return nullptr;
   }
   char* const start = top->room_start();
-  const std::size_t padding = aligned_address(start, alignof(WrapNode)) - start;
+  const auto padding = static_cast<std::size_t>(aligned_address(start, alignof(WrapNode)) - start);
   const std::size_t used = padding + sizeof(WrapNode) + text.own_bytes();
   if (used > top->spare_room()) {
     return nullptr;
   }
-  char* const at = start + padding;  // NOLINT(*-pointer-arithmetic)
+  char* const at = start + padding;                             // NOLINT(*-pointer-arithmetic)
   const WrapPieces pieces = text.place(at + sizeof(WrapNode));  // NOLINT(*-pointer-arithmetic)
-  const Node::Parts parts{&identity_of<WrapNode>(), pieces.before_cause, pieces.after_cause,
+  const Node::Parts parts{&identity_of<WrapNode>(),
+                          pieces.before_cause,
+                          pieces.after_cause,
                           false,
                           false,
                           text.where,

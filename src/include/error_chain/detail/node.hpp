@@ -118,14 +118,16 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
 
   // Where that room starts.
   [[nodiscard]] char* room_start() const noexcept {
-    return const_cast<char*>(reinterpret_cast<const char*>(this)) +  // NOLINT(*-const-cast,*-reinterpret-cast,*-pointer-arithmetic)
+    return const_cast<char*>(reinterpret_cast<const char*>(
+               this)) +  // NOLINT(*-const-cast,*-reinterpret-cast,*-pointer-arithmetic)
            room_offset_;
   }
 
   // Records that the allocation has `spare` bytes free from `start` on, and
   // that this node is the last placed in it.
   void set_room(const char* start, std::size_t spare) const noexcept {
-    room_offset_ = static_cast<std::uint32_t>(start - reinterpret_cast<const char*>(this));  // NOLINT(*-reinterpret-cast)
+    room_offset_ = static_cast<std::uint32_t>(
+        start - reinterpret_cast<const char*>(this));  // NOLINT(*-reinterpret-cast)
     spare_room_ = static_cast<std::uint32_t>(spare);
   }
 
@@ -282,7 +284,7 @@ constexpr std::size_t aligned(std::size_t offset, std::size_t alignment) noexcep
 // Rounds `address` up to a multiple of `alignment`, a power of two.
 inline char* aligned_address(char* address, std::size_t alignment) noexcept {
   const auto value = reinterpret_cast<std::uintptr_t>(address);  // NOLINT(*-reinterpret-cast)
-  return address + (aligned(value, alignment) - value);           // NOLINT(*-pointer-arithmetic)
+  return address + (aligned(value, alignment) - value);          // NOLINT(*-pointer-arithmetic)
 }
 
 }  // namespace error_chain::detail
