@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "allocation_counter.hpp"
@@ -14,6 +15,7 @@
 #include "error_chain/any_error.hpp"
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/render.hpp"
+#include "error_chain/result.hpp"
 #include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
 
@@ -104,6 +106,69 @@ TEST(Allocations, AWrapThatFailsLeavesAnErrorItWasGivenAsItWas) {
   EXPECT_THROW(static_cast<void>(wrap("Test4: %w", std::move(test3))), std::bad_alloc);
   EXPECT_EQ(test3, held);  // NOLINT(bugprone-use-after-move,hicpp-invalid-access-moved)
   EXPECT_EQ(test3.Error(), "Test3 missing field: Test1");
+}
+
+struct BadNumber {
+  std::string text;
+  [[nodiscard]] std::string Error() const { return "bad number '" + text + "'"; }
+};
+
+error_chain::Result<int> parse_number(std::string_view text) {
+  if (text != "1") {
+    return BadNumber{std::string(text)};
+  }
+  return 1;
+}
+
+error_chain::Result<int> parse_line(std::string_view line, int at) {
+  ERROR_CHAIN_TRY_ASSIGN(const int number, parse_number(line).wrap_error("line %d: %w", at));
+  return number;
+}
+
+error_chain::Result<int> load(std::string_view line, std::string_view name) {
+  ERROR_CHAIN_TRY_ASSIGN(const int value, parse_line(line, 7).wrap_error("loading %s: %w", name));
+  return value;
+}
+
+TEST(Allocations, NoneForAResultThatPassesAValueThroughContext) {
+  const std::string name(300, 'n');
+  EXPECT_EQ(allocations_in([&] { EXPECT_TRUE(load("1", name).has_value()); }), 0U);
+}
+
+struct LoadCase {
+  std::size_t name_length;
+  std::size_t allocations;  // besides what the error's own Error() makes
+};
+
+TEST(Allocations, AFailingLoadGrowsInTheRoomOfItsFirstAllocation) {
+  const BadNumber bad{"x"};
+  const std::size_t own = allocations_in([&] { EXPECT_FALSE(bad.Error().empty()); });
+  // The error and both wraps in one allocation, and the message in another,
+  // while the wraps fit in the room that the allocation keeps; a context too
+  // long for it takes a new allocation, which keeps room again.
+  const LoadCase cases[] = {{8, 2}, {40, 2}, {200, 3}};  // NOLINT(*-avoid-c-arrays)
+  for (const LoadCase& c : cases) {
+    const std::string name(c.name_length, 'n');
+    const std::string expected = "loading " + name + ": line 7: bad number 'x'";
+    std::string message;
+    EXPECT_EQ(allocations_in([&] {
+                const error_chain::Result<int> loaded = load("x", name);
+                ASSERT_FALSE(loaded.has_value());
+                message = loaded.error().Error();
+              }),
+              c.allocations + own)
+        << c.name_length;
+    EXPECT_EQ(message, expected);
+  }
+}
+
+TEST(Allocations, NoneToAppendAMessageToABufferWithRoom) {
+  const error_chain::Result<int> loaded = load("x", "a.conf");
+  ASSERT_FALSE(loaded.has_value());
+  std::string buffer;
+  buffer.reserve(256);
+  EXPECT_EQ(allocations_in([&] { loaded.error().append_message(buffer); }), 0U);
+  EXPECT_EQ(buffer, "loading a.conf: line 7: bad number 'x'");
 }
 
 }  // namespace

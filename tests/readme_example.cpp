@@ -2,11 +2,11 @@
 // with each of its claims checked: the program fails (exit status 1) when one
 // does not hold.
 
-#include <error_chain/any_error.hpp>
 #include <error_chain/find_in_chain.hpp>
 #include <error_chain/render.hpp>
-#include <error_chain/wrap.hpp>
+#include <error_chain/result.hpp>
 #include <string>
+#include <string_view>
 
 namespace sync_tool {
 
@@ -22,8 +22,9 @@ struct NotFound {
 };
 
 // What was being done to which file, and why it failed. It continues the
-// chain through `cause()`.
+// chain through `cause()`, and its name makes it known in every library.
 struct FileError {
+  static constexpr std::string_view error_name = "sync_tool.FileError";
   std::string operation;
   std::string path;
   error_chain::AnyError reason;
@@ -34,12 +35,20 @@ struct FileError {
   [[nodiscard]] const error_chain::AnyError& cause() const { return reason; }
 };
 
-error_chain::AnyError read_settings(const std::string& path) {
-  return FileError{"open", path, NotFound{path}};
+// The settings' text, or why they could not be read.
+error_chain::Result<std::string> read_settings(const std::string& path) {
+  if (path != "present.toml") {
+    return FileError{"open", path, NotFound{path}};
+  }
+  return std::string("[sync]");
 }
 
-error_chain::AnyError sync(const std::string& path, int attempts) {
-  return error_chain::wrap("sync failed after %d attempts: %w", attempts, read_settings(path));
+// How many bytes of settings a sync read, or why it failed.
+error_chain::Result<int> sync(const std::string& path, int attempts) {
+  ERROR_CHAIN_TRY_ASSIGN(
+      const std::string settings,
+      read_settings(path).wrap_error("sync failed after %d attempts: %w", attempts));
+  return static_cast<int>(settings.size());
 }
 
 }  // namespace sync_tool
@@ -48,7 +57,10 @@ int main() {
   bool right = true;
   auto check = [&right](bool holds) { right = right && holds; };
 
-  const error_chain::AnyError error = sync_tool::sync("settings.toml", 3);
+  check(sync_tool::sync("present.toml", 1).value_or(0) == 6);
+  const error_chain::Result<int> synced = sync_tool::sync("settings.toml", 3);
+  check(!synced.has_value());
+  const error_chain::AnyError& error = synced.error();
   check(error.Error() ==
         "sync failed after 3 attempts: open settings.toml: settings.toml: no such file");
 

@@ -146,8 +146,10 @@ struct WrapText {
     for (std::size_t index = 0; index < plan.count; ++index) {
       const std::size_t position = plan.position(index);
       const FormatPlan::Kind kind = plan.kind(index);
-      // An escape writes its first `%` with the text before it.
-      write(format.substr(start, position - start + (kind == FormatPlan::escape ? 1 : 0)));
+      // An escape writes its first `%` with the text before it. The plan was
+      // made from this very format, so its positions need no checks.
+      write(std::string_view(format.data() + start,  // NOLINT(*-pointer-arithmetic)
+                             position - start + (kind == FormatPlan::escape ? 1 : 0)));
       start = position + 2;
       if (kind == FormatPlan::cause) {
         at_cause();
@@ -157,7 +159,8 @@ struct WrapText {
         ++operand;
       }
     }
-    write(format.substr(start));
+    write(std::string_view(format.data() + start,  // NOLINT(*-pointer-arithmetic)
+                           format.size() - start));
   }
 };
 
