@@ -224,10 +224,7 @@ inline void append_message_of(const Node* top, std::string& out) {
   out.resize(at + size);
   char* const start = out.data() + at;  // NOLINT(*-pointer-arithmetic)
   auto copy = [start](std::size_t offset, std::string_view piece) {
-    if (!piece.empty()) {
-      std::char_traits<char>::copy(start + offset, piece.data(),  // NOLINT(*-pointer-arithmetic)
-                                   piece.size());
-    }
+    copy_piece(start + offset, piece);  // NOLINT(*-pointer-arithmetic)
   };
   place_message(top, size, copy);
 }

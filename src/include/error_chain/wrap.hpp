@@ -122,10 +122,8 @@ struct WrapText {
     char* const start = out;
     char* cause_at_out = out;
     auto write = [&out](std::string_view piece) {
-      if (!piece.empty()) {
-        std::char_traits<char>::copy(out, piece.data(), piece.size());
-        out += piece.size();  // NOLINT(*-pointer-arithmetic)
-      }
+      copy_piece(out, piece);
+      out += piece.size();  // NOLINT(*-pointer-arithmetic)
     };
     auto at_cause = [&out, &cause_at_out] { cause_at_out = out; };
     if (plan.complete) {

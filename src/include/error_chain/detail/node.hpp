@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -275,6 +276,29 @@ class NodeMemory {
   void* memory_;
   std::size_t alignment_;
 };
+
+// Copies `piece` to `out`. Pieces of messages are mostly a few bytes long:
+// copies of a fixed width, overlapping where the piece is shorter than both,
+// spare them a call into the C library.
+inline void copy_piece(char* out, std::string_view piece) noexcept {
+  const char* in = piece.data();
+  const std::size_t size = piece.size();
+  // NOLINTBEGIN(*-pointer-arithmetic)
+  if (size >= 8 && size <= 16) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + size - 8, in + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + size - 4, in + size - 4, 4);
+  } else if (size < 4) {
+    for (std::size_t at = 0; at < size; ++at) {
+      out[at] = in[at];
+    }
+  } else {
+    std::memcpy(out, in, size);
+  }
+  // NOLINTEND(*-pointer-arithmetic)
+}
 
 // Rounds `offset` up to a multiple of `alignment`, a power of two.
 constexpr std::size_t aligned(std::size_t offset, std::size_t alignment) noexcept {
