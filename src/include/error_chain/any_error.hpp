@@ -217,14 +217,10 @@ void place_message(const Node* top, std::size_t size, Place& place) {
   }
 }
 
-// Appends the message of the chain from `top` to `out`.
-inline void append_message_of(const Node* top, std::string& out) {
-  const std::size_t at = out.size();
-  const std::size_t size = message_size(top);
-  out.resize(at + size);
-  char* const start = out.data() + at;  // NOLINT(*-pointer-arithmetic)
-  auto copy = [start](std::size_t offset, std::string_view piece) {
-    copy_piece(start + offset, piece);  // NOLINT(*-pointer-arithmetic)
+// Writes the message of the chain from `top`, `size` long, at `out`.
+inline void write_message_of(const Node* top, std::size_t size, char* out) noexcept {
+  auto copy = [out](std::size_t offset, std::string_view piece) {
+    copy_piece(out + offset, piece);  // NOLINT(*-pointer-arithmetic)
   };
   place_message(top, size, copy);
 }
@@ -379,13 +375,17 @@ inline AnyError& AnyError::operator=(AnyError&& other) noexcept {
 inline AnyError::~AnyError() { release(node_); }
 
 inline std::string AnyError::Error() const {
-  std::string message;
-  detail::append_message_of(node_, message);
+  const std::size_t size = detail::message_size(node_);
+  std::string message(size, '\0');
+  detail::write_message_of(node_, size, message.data());
   return message;
 }
 
 inline void AnyError::append_message(std::string& out) const {
-  detail::append_message_of(node_, out);
+  const std::size_t at = out.size();
+  const std::size_t size = detail::message_size(node_);
+  out.resize(at + size);
+  detail::write_message_of(node_, size, out.data() + at);  // NOLINT(*-pointer-arithmetic)
 }
 
 inline AnyError AnyError::cause() const noexcept {
