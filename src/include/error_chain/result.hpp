@@ -89,6 +89,9 @@ concept value_source =
   std::abort();
 }
 
+// Room for a `T` that `Result` makes and destroys itself, as it alone knows
+// whether one is there. Only these members touch the union's member.
+// NOLINTBEGIN(cppcoreguidelines-pro-type-union-access)
 template <class T>
 union ValueStorage {
   ValueStorage() noexcept {}  // NOLINT(modernize-use-equals-default): leaves `value` unmade
@@ -97,8 +100,19 @@ union ValueStorage {
   ValueStorage(ValueStorage&&) = delete;
   ValueStorage& operator=(ValueStorage&&) = delete;
   ~ValueStorage() {}  // NOLINT(modernize-use-equals-default): `Result` destroys `value`
+
+  template <class... Arguments>
+  void make(Arguments&&... arguments) {
+    std::construct_at(&value, std::forward<Arguments>(arguments)...);
+  }
+  void destroy() noexcept { std::destroy_at(&value); }
+  [[nodiscard]] T& get() & noexcept { return value; }
+  [[nodiscard]] const T& get() const& noexcept { return value; }
+  [[nodiscard]] T&& get() && noexcept { return std::move(value); }
+
   T value;
 };
+// NOLINTEND(cppcoreguidelines-pro-type-union-access)
 
 template <>
 union ValueStorage<void> {};
@@ -121,7 +135,7 @@ class [[nodiscard]] Result {
   // `std::expected` default-constructs.
   Result() requires(std::is_void_v<T> || std::is_default_constructible_v<T>) {
     if constexpr (!std::is_void_v<T>) {
-      std::construct_at(&storage_.value);
+      storage_.make();
       has_value_ = true;
     }
   }
@@ -129,19 +143,19 @@ class [[nodiscard]] Result {
   // Holds `value`; implicit where `Source` converts to `T`.
   template <class Source = std::conditional_t<std::is_void_v<T>, int, T>>
   requires detail::value_source<T, Source> &&(!detail::error_like<Source>)
-      // NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
-      explicit(!std::is_convertible_v<Source, T>) Result(Source&& value) {
-    std::construct_at(&storage_.value, std::forward<Source>(value));
-    has_value_ = true;
+      // NOLINTNEXTLINE(bugprone-forwarding-reference-overload,google-explicit-constructor,hicpp-explicit-conversions)
+      explicit(!std::is_convertible_v<Source, T>) Result(Source&& value)
+      : has_value_(true) {
+    storage_.make(std::forward<Source>(value));
   }
 
   // Holds a `T` made from `arguments`.
   template <class... Arguments>
   requires(!std::is_void_v<T> &&
            std::constructible_from<T, Arguments...>) explicit Result(std::in_place_t /*tag*/,
-                                                                     Arguments&&... arguments) {
-    std::construct_at(&storage_.value, std::forward<Arguments>(arguments)...);
-    has_value_ = true;
+                                                                     Arguments&&... arguments)
+      : has_value_(true) {
+    storage_.make(std::forward<Arguments>(arguments)...);
   }
 
   // Holds the chain of `error`, which must hold one: an empty `AnyError` is a
@@ -180,7 +194,7 @@ class [[nodiscard]] Result {
       : error_(other.error_) {
     if constexpr (!std::is_void_v<T>) {
       if (other.has_value_) {
-        std::construct_at(&storage_.value, other.storage_.value);
+        storage_.make(other.storage_.get());
         has_value_ = true;
       }
     }
@@ -194,7 +208,7 @@ class [[nodiscard]] Result {
       : error_(std::move(other.error_)), has_value_(other.has_value_) {
     if constexpr (!std::is_void_v<T>) {
       if (has_value_) {
-        std::construct_at(&storage_.value, std::move(other.storage_.value));
+        storage_.make(std::move(other.storage_).get());
       }
     }
   }
@@ -237,27 +251,27 @@ class [[nodiscard]] Result {
   template <class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] Self& operator*() & noexcept {
     require_value();
-    return storage_.value;
+    return storage_.get();
   }
   template <class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] const Self& operator*() const& noexcept {
     require_value();
-    return storage_.value;
+    return storage_.get();
   }
   template <class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] Self&& operator*() && noexcept {
     require_value();
-    return std::move(storage_.value);
+    return std::move(storage_).get();
   }
   template <class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] Self* operator->() noexcept {
     require_value();
-    return &storage_.value;
+    return &storage_.get();
   }
   template <class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] const Self* operator->() const noexcept {
     require_value();
-    return &storage_.value;
+    return &storage_.get();
   }
 
   // The held value. On an error it throws `bad_result_access` where
@@ -265,17 +279,17 @@ class [[nodiscard]] Result {
   template <class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] Self& value() & {
     throw_unless_value();
-    return storage_.value;
+    return storage_.get();
   }
   template <class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] const Self& value() const& {
     throw_unless_value();
-    return storage_.value;
+    return storage_.get();
   }
   template <class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] Self&& value() && {
     throw_unless_value();
-    return std::move(storage_.value);
+    return std::move(storage_).get();
   }
   // For `Result<void>`: nothing on success, as the others on an error.
   void value() const requires std::is_void_v<T> { throw_unless_value(); }
@@ -296,11 +310,11 @@ class [[nodiscard]] Result {
   // The held value, or `fallback` made into a `T` on an error.
   template <class Fallback, class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] Self value_or(Fallback&& fallback) const& {
-    return has_value() ? storage_.value : static_cast<T>(std::forward<Fallback>(fallback));
+    return has_value() ? storage_.get() : static_cast<T>(std::forward<Fallback>(fallback));
   }
   template <class Fallback, class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] Self value_or(Fallback&& fallback) && {
-    return has_value() ? std::move(storage_.value)
+    return has_value() ? std::move(storage_).get()
                        : static_cast<T>(std::forward<Fallback>(fallback));
   }
 
@@ -356,14 +370,14 @@ class [[nodiscard]] Result {
     if (has_value()) {
       return *this;
     }
-    return Result(AnyError(std::invoke(std::forward<Function>(function), error_)));
+    return Result{AnyError{std::invoke(std::forward<Function>(function), error_)}};
   }
   template <class Function>
   Result transform_error(Function&& function) && {
     if (has_value()) {
       return std::move(*this);
     }
-    return Result(AnyError(std::invoke(std::forward<Function>(function), std::move(error_))));
+    return Result{AnyError{std::invoke(std::forward<Function>(function), std::move(error_))}};
   }
 
   // On an error, that error wrapped with `format`, whose `%w` stands for it
@@ -397,11 +411,11 @@ class [[nodiscard]] Result {
   Result(std::expected<T, AnyError> expected) {
     if (expected.has_value()) {
       if constexpr (!std::is_void_v<T>) {
-        std::construct_at(&storage_.value, std::move(*expected));
+        storage_.make(std::move(*expected));
         has_value_ = true;
       }
     } else {
-      *this = Result(std::move(expected).error());
+      *this = Result{std::move(expected).error()};
     }
   }
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
@@ -412,7 +426,7 @@ class [[nodiscard]] Result {
     if constexpr (std::is_void_v<T>) {
       return {};
     } else {
-      return std::move(storage_.value);
+      return std::move(storage_).get();
     }
   }
 #endif
@@ -423,11 +437,11 @@ class [[nodiscard]] Result {
   // For the propagation macros, once they have checked: the held value.
   template <class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] Self&& checked_value() && noexcept {
-    return std::move(storage_.value);
+    return std::move(storage_).get();
   }
   template <class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] const Self& checked_value() const& noexcept {
-    return storage_.value;
+    return storage_.get();
   }
 
  private:
@@ -463,11 +477,11 @@ class [[nodiscard]] Result {
       return Next(detail::Propagated{std::forward<Self>(self).error_});
     } else {
       using Next = std::remove_cvref_t<
-          std::invoke_result_t<Function, decltype(std::forward<Self>(self).storage_.value)>>;
+          std::invoke_result_t<Function, decltype(std::forward<Self>(self).storage_.get())>>;
       static_assert(detail::result_type<Next>, "and_then's function must return a Result");
       if (self.has_value()) {
         return std::invoke(std::forward<Function>(function),
-                           std::forward<Self>(self).storage_.value);
+                           std::forward<Self>(self).storage_.get());
       }
       return Next(detail::Propagated{std::forward<Self>(self).error_});
     }
@@ -488,16 +502,16 @@ class [[nodiscard]] Result {
       }
     } else {
       using Next = std::remove_cv_t<
-          std::invoke_result_t<Function, decltype(std::forward<Self>(self).storage_.value)>>;
+          std::invoke_result_t<Function, decltype(std::forward<Self>(self).storage_.get())>>;
       if (!self.has_value()) {
         return Result<Next>(detail::Propagated{std::forward<Self>(self).error_});
       }
       if constexpr (std::is_void_v<Next>) {
-        std::invoke(std::forward<Function>(function), std::forward<Self>(self).storage_.value);
+        std::invoke(std::forward<Function>(function), std::forward<Self>(self).storage_.get());
         return Result<Next>();
       } else {
         return Result<Next>(std::in_place, std::invoke(std::forward<Function>(function),
-                                                       std::forward<Self>(self).storage_.value));
+                                                       std::forward<Self>(self).storage_.get()));
       }
     }
   }
@@ -508,11 +522,11 @@ class [[nodiscard]] Result {
     if constexpr (std::is_void_v<T>) {
       error_ = std::forward<Other>(other).error_;
     } else if (other.has_value_ && has_value_) {
-      storage_.value = std::forward<Other>(other).storage_.value;
+      storage_.get() = std::forward<Other>(other).storage_.get();
     } else if (other.has_value_) {
       // The value is made before the error goes, so that a throw leaves the
       // error as it was.
-      std::construct_at(&storage_.value, std::forward<Other>(other).storage_.value);
+      storage_.make(std::forward<Other>(other).storage_.get());
       has_value_ = true;
       error_ = AnyError();
     } else {
@@ -527,7 +541,7 @@ class [[nodiscard]] Result {
   void destroy_value() noexcept {
     if constexpr (!std::is_void_v<T>) {
       if (has_value_) {
-        std::destroy_at(&storage_.value);
+        storage_.destroy();
         has_value_ = false;
       }
     }
@@ -542,7 +556,7 @@ class [[nodiscard]] Result {
   void throw_unless_value() const {
     if (!has_value()) {
 #if __cpp_exceptions
-      throw bad_result_access(error_);
+      throw bad_result_access{error_};
 #else
       detail::abort_with("error_chain: Result::value() on an error:", error_);
 #endif
@@ -575,6 +589,7 @@ class [[nodiscard]] Result {
 
 // Evaluates `expression`, a `Result`, once, and returns its error from the
 // enclosing function (whose return type is any `Result`) when it holds one.
+// NOLINTBEGIN(cppcoreguidelines-macro-usage): an early return needs a macro
 #define ERROR_CHAIN_TRY(...)                                                                   \
   if (auto&& error_chain_try_result = (__VA_ARGS__); !error_chain_try_result.has_value())      \
     return std::forward<decltype(error_chain_try_result)>(error_chain_try_result).propagate(); \
@@ -596,3 +611,4 @@ class [[nodiscard]] Result {
     return std::forward<decltype(result)>(result).propagate(); \
   }                                                            \
   target = std::forward<decltype(result)>(result).checked_value()
+// NOLINTEND(cppcoreguidelines-macro-usage)

@@ -71,12 +71,12 @@ struct WrapPieces {
 // A wrap's format with its operands' texts: what the wrap writes.
 struct WrapText {
   std::string_view format;
-  bool plain;
-  std::size_t cause_at;
+  bool plain = false;
+  std::size_t cause_at = 0;
   SourceLocation where;
   FormatPlan plan;
   std::span<const OperandText> operands;
-  bool cause_takes_operand;
+  bool cause_takes_operand = true;
 
   template <class Format>
   WrapText(const Format& format, std::span<const OperandText> operands) noexcept

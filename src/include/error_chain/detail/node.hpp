@@ -119,9 +119,9 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
 
   // Where that room starts.
   [[nodiscard]] char* room_start() const noexcept {
-    return const_cast<char*>(reinterpret_cast<const char*>(
-               this)) +  // NOLINT(*-const-cast,*-reinterpret-cast,*-pointer-arithmetic)
-           room_offset_;
+    // The allocation is writable; only the node's own fields are const.
+    // NOLINTNEXTLINE(*-const-cast,*-reinterpret-cast,*-pointer-arithmetic)
+    return const_cast<char*>(reinterpret_cast<const char*>(this)) + room_offset_;
   }
 
   // Records that the allocation has `spare` bytes free from `start` on, and
