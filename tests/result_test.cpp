@@ -141,8 +141,8 @@ TEST(Result, CombinatorsMeanWhatTheyMeanForExpected) {
   };
   auto recover = [](const AnyError& /*error*/) -> Result<int> { return 0; };
   auto rename = [](const AnyError& error) { return error_chain::wrap("renamed: %w", error); };
+  // NOLINTNEXTLINE(*-avoid-c-arrays): a table of cases
   const CombinatorCase cases[] = {
-      // NOLINT(*-avoid-c-arrays)
       {"transform of a value", five.transform(twice), "10"},
       {"transform of an error", bad.transform(twice), "bad number 'b'"},
       {"and_then that succeeds", Result<int>(8).and_then(halve), "4"},

@@ -93,29 +93,36 @@ concept value_source =
 // whether one is there. Only these members touch the union's member.
 // NOLINTBEGIN(cppcoreguidelines-pro-type-union-access)
 template <class T>
-union ValueStorage {
-  ValueStorage() noexcept {}  // NOLINT(modernize-use-equals-default): leaves `value` unmade
+class ValueStorage {
+ public:
+  // Leaves the value unmade, and does not destroy it: `Result` does both.
+  // NOLINTNEXTLINE(modernize-use-equals-default,hicpp-use-equals-default)
+  ValueStorage() noexcept {}
   ValueStorage(const ValueStorage&) = delete;
   ValueStorage& operator=(const ValueStorage&) = delete;
   ValueStorage(ValueStorage&&) = delete;
   ValueStorage& operator=(ValueStorage&&) = delete;
-  ~ValueStorage() {}  // NOLINT(modernize-use-equals-default): `Result` destroys `value`
+  // NOLINTNEXTLINE(modernize-use-equals-default,hicpp-use-equals-default)
+  ~ValueStorage() {}
 
   template <class... Arguments>
   void make(Arguments&&... arguments) {
-    std::construct_at(&value, std::forward<Arguments>(arguments)...);
+    std::construct_at(&value_, std::forward<Arguments>(arguments)...);
   }
-  void destroy() noexcept { std::destroy_at(&value); }
-  [[nodiscard]] T& get() & noexcept { return value; }
-  [[nodiscard]] const T& get() const& noexcept { return value; }
-  [[nodiscard]] T&& get() && noexcept { return std::move(value); }
+  void destroy() noexcept { std::destroy_at(&value_); }
+  [[nodiscard]] T& get() & noexcept { return value_; }
+  [[nodiscard]] const T& get() const& noexcept { return value_; }
+  [[nodiscard]] T&& get() && noexcept { return std::move(value_); }
 
-  T value;
+ private:
+  union {
+    T value_;
+  };
 };
 // NOLINTEND(cppcoreguidelines-pro-type-union-access)
 
 template <>
-union ValueStorage<void> {};
+class ValueStorage<void> {};
 
 }  // namespace detail
 
@@ -590,11 +597,10 @@ class [[nodiscard]] Result {
 // Evaluates `expression`, a `Result`, once, and returns its error from the
 // enclosing function (whose return type is any `Result`) when it holds one.
 // NOLINTBEGIN(cppcoreguidelines-macro-usage): an early return needs a macro
-#define ERROR_CHAIN_TRY(...)                                                                   \
-  if (auto&& error_chain_try_result = (__VA_ARGS__); !error_chain_try_result.has_value())      \
-    return std::forward<decltype(error_chain_try_result)>(error_chain_try_result).propagate(); \
-  else                                                                                         \
-    static_cast<void>(0)
+#define ERROR_CHAIN_TRY(...)                                                               \
+  if (auto&& error_chain_try_result = (__VA_ARGS__); error_chain_try_result.has_value()) { \
+  } else                                                                                   \
+    return std::forward<decltype(error_chain_try_result)>(error_chain_try_result).propagate()
 
 // Evaluates `expression`, a `Result`, once: returns its error from the
 // enclosing function when it holds one, and otherwise declares or assigns
