@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -40,6 +41,10 @@ using load_workload::file_name;
 
 // ---- floor: codes and snprintf -------------------------------------------------------
 
+// Written as C code is: snprintf, whose count nobody reads, and buffers that
+// only an error fills.
+// NOLINTBEGIN(*-vararg,cert-err33-c,*-member-init)
+
 enum class Code { ok, bad_number };
 
 constexpr std::size_t message_size = 256;
@@ -55,8 +60,7 @@ constexpr std::size_t message_size = 256;
 
 [[gnu::noinline]] Code floor_line(std::string_view line, int at, int& value, char* message) {
   // Left unset, as C code leaves it: the callee writes it only on an error.
-  std::array<char, message_size>
-      inner;  // NOLINT(cppcoreguidelines-pro-type-member-init,hicpp-member-init)
+  std::array<char, message_size> inner;
   const Code code = floor_number(line, value, inner.data());
   if (code != Code::ok) {
     std::snprintf(message, message_size, "line %d: %.200s", at, inner.data());
@@ -66,12 +70,12 @@ constexpr std::size_t message_size = 256;
   return Code::ok;
 }
 
-[[gnu::noinline]] Code floor_load(const std::vector<std::string>& all, long& sum, char* message) {
+[[gnu::noinline]] Code floor_load(const std::vector<std::string>& all, std::int64_t& sum,
+                                  char* message) {
   sum = 0;
   int at = 0;
   for (const std::string& line : all) {
-    std::array<char, message_size>
-        inner;  // NOLINT(cppcoreguidelines-pro-type-member-init,hicpp-member-init)
+    std::array<char, message_size> inner;
     int value = 0;
     const Code code = floor_line(line, ++at, value, inner.data());
     if (code != Code::ok) {
@@ -85,9 +89,8 @@ constexpr std::size_t message_size = 256;
 }
 
 bool floor_run(const std::vector<std::string>& all) {
-  std::array<char, message_size>
-      message;  // NOLINT(cppcoreguidelines-pro-type-member-init,hicpp-member-init)
-  long sum = 0;
+  std::array<char, message_size> message;
+  std::int64_t sum = 0;
   if (floor_load(all, sum, message.data()) == Code::bad_number) {
     benchmark::DoNotOptimize(std::string_view(message.data()));
     return false;
@@ -95,6 +98,8 @@ bool floor_run(const std::vector<std::string>& all) {
   benchmark::DoNotOptimize(sum);
   return true;
 }
+
+// NOLINTEND(*-vararg,cert-err33-c,*-member-init)
 
 // ---- exceptions ---------------------------------------------------------------------
 
@@ -118,8 +123,8 @@ struct BadNumberException : std::runtime_error {
   }
 }
 
-[[gnu::noinline]] long throwing_load(const std::vector<std::string>& all) {
-  long sum = 0;
+[[gnu::noinline]] std::int64_t throwing_load(const std::vector<std::string>& all) {
+  std::int64_t sum = 0;
   int at = 0;
   for (const std::string& line : all) {
     try {
@@ -134,17 +139,26 @@ struct BadNumberException : std::runtime_error {
 // Joins the messages of `error` and the exceptions nested in it, and answers
 // whether a BadNumberException is among them.
 bool unwind(const std::exception& error, std::string& message) {
-  message += error.what();
-  if (dynamic_cast<const BadNumberException*>(&error) != nullptr) {
-    return true;
-  }
-  try {
-    std::rethrow_if_nested(error);
-  } catch (const std::exception& nested) {
+  const std::exception* current = &error;
+  std::exception_ptr nested_owner;  // keeps the nested exception being read alive
+  while (true) {
+    message += current->what();
+    if (dynamic_cast<const BadNumberException*>(current) != nullptr) {
+      return true;
+    }
+    const std::exception* next = nullptr;
+    try {
+      std::rethrow_if_nested(*current);
+    } catch (const std::exception& nested) {
+      nested_owner = std::current_exception();
+      next = &nested;
+    }
+    if (next == nullptr) {
+      return false;
+    }
     message += ": ";
-    return unwind(nested, message);
+    current = next;
   }
-  return false;
 }
 
 bool throwing_run(const std::vector<std::string>& all) {
@@ -180,8 +194,8 @@ using TextOr = std::variant<T, std::string>;
   return std::get<int>(number) * 2;
 }
 
-[[gnu::noinline]] TextOr<long> variant_load(const std::vector<std::string>& all) {
-  long sum = 0;
+[[gnu::noinline]] TextOr<std::int64_t> variant_load(const std::vector<std::string>& all) {
+  std::int64_t sum = 0;
   int at = 0;
   for (const std::string& line : all) {
     TextOr<int> value = variant_line(line, ++at);
@@ -194,13 +208,13 @@ using TextOr = std::variant<T, std::string>;
 }
 
 bool variant_run(const std::vector<std::string>& all) {
-  TextOr<long> loaded = variant_load(all);
+  TextOr<std::int64_t> loaded = variant_load(all);
   if (auto* error = std::get_if<std::string>(&loaded)) {
     benchmark::DoNotOptimize(error->starts_with("loading"));
     benchmark::DoNotOptimize(*error);
     return false;
   }
-  benchmark::DoNotOptimize(std::get<long>(loaded));
+  benchmark::DoNotOptimize(std::get<std::int64_t>(loaded));
   return true;
 }
 
@@ -224,8 +238,9 @@ struct BadNumber {
   return number * 2;
 }
 
-[[gnu::noinline]] error_chain::Result<long> result_load(const std::vector<std::string>& all) {
-  long sum = 0;
+[[gnu::noinline]] error_chain::Result<std::int64_t> result_load(
+    const std::vector<std::string>& all) {
+  std::int64_t sum = 0;
   int at = 0;
   for (const std::string& line : all) {
     ERROR_CHAIN_TRY_ASSIGN(const int value,
@@ -236,7 +251,7 @@ struct BadNumber {
 }
 
 bool result_run(const std::vector<std::string>& all) {
-  const error_chain::Result<long> loaded = result_load(all);
+  const error_chain::Result<std::int64_t> loaded = result_load(all);
   if (!loaded) {
     benchmark::DoNotOptimize(error_chain::first_in_chain<BadNumber>(loaded.error()));
     benchmark::DoNotOptimize(loaded.error().Error());
@@ -275,7 +290,8 @@ void load_failing(benchmark::State& state, load_workload::Run run, std::size_t r
 }
 
 // Registers this file's approaches before main runs.
-const bool registered = [] {
+// Registered at start-up, as Google Benchmark's own macros do.
+const bool registered = [] {  // NOLINT(cert-err58-cpp)
   load_workload::register_approach("floor", floor_run, sizeof(int));
   load_workload::register_approach("exceptions", throwing_run, sizeof(int));
   load_workload::register_approach("variant", variant_run, sizeof(TextOr<int>));

@@ -8,6 +8,7 @@
 #include <absl/strings/str_cat.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +49,8 @@ absl::Status with_prefix(const absl::Status& status, absl::string_view prefix) {
   return *number * 2;
 }
 
-[[gnu::noinline]] absl::StatusOr<long> load(const std::vector<std::string>& all) {
-  long sum = 0;
+[[gnu::noinline]] absl::StatusOr<std::int64_t> load(const std::vector<std::string>& all) {
+  std::int64_t sum = 0;
   int at = 0;
   for (const std::string& line : all) {
     absl::StatusOr<int> value = parse_line(line, ++at);
@@ -63,7 +64,7 @@ absl::Status with_prefix(const absl::Status& status, absl::string_view prefix) {
 }
 
 bool run(const std::vector<std::string>& all) {
-  const absl::StatusOr<long> loaded = load(all);
+  const absl::StatusOr<std::int64_t> loaded = load(all);
   if (!loaded.ok()) {
     benchmark::DoNotOptimize(loaded.status().GetPayload(bad_number_url).has_value());
     benchmark::DoNotOptimize(loaded.status().ToString());
@@ -73,7 +74,8 @@ bool run(const std::vector<std::string>& all) {
   return true;
 }
 
-const bool registered = [] {
+// Registered at start-up, as Google Benchmark's own macros do.
+const bool registered = [] {  // NOLINT(cert-err58-cpp)
   load_workload::register_approach("abseil_statusor", run, sizeof(absl::StatusOr<int>));
   return true;
 }();

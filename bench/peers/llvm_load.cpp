@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <llvm/Support/Error.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,8 @@ namespace {
   return *number * 2;
 }
 
-[[gnu::noinline]] llvm::Expected<long> load(const std::vector<std::string>& all) {
-  long sum = 0;
+[[gnu::noinline]] llvm::Expected<std::int64_t> load(const std::vector<std::string>& all) {
+  std::int64_t sum = 0;
   int at = 0;
   for (const std::string& line : all) {
     llvm::Expected<int> value = parse_line(line, ++at);
@@ -48,7 +49,7 @@ namespace {
 }
 
 bool run(const std::vector<std::string>& all) {
-  llvm::Expected<long> loaded = load(all);
+  llvm::Expected<std::int64_t> loaded = load(all);
   if (!loaded) {
     // The type is gone: only the text tells a bad number.
     const std::string message = llvm::toString(loaded.takeError());
@@ -59,7 +60,8 @@ bool run(const std::vector<std::string>& all) {
   return true;
 }
 
-const bool registered = [] {
+// Registered at start-up, as Google Benchmark's own macros do.
+const bool registered = [] {  // NOLINT(cert-err58-cpp)
   load_workload::register_approach("llvm_expected", run, sizeof(llvm::Expected<int>));
   return true;
 }();

@@ -7,6 +7,7 @@
 #include <boost/outcome.hpp>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -47,8 +48,9 @@ struct LoadError {
   return number.value() * 2;
 }
 
-[[gnu::noinline]] outcome::unchecked<long, LoadError> load(const std::vector<std::string>& all) {
-  long sum = 0;
+[[gnu::noinline]] outcome::unchecked<std::int64_t, LoadError> load(
+    const std::vector<std::string>& all) {
+  std::int64_t sum = 0;
   int at = 0;
   for (const std::string& line : all) {
     auto value = parse_line(line, ++at);
@@ -67,6 +69,8 @@ bool run(const std::vector<std::string>& all) {
   if (!loaded) {
     const LoadError& error = loaded.error();
     std::array<char, 128> message{};
+    // As its users write it, with snprintf.
+    // NOLINTNEXTLINE(*-vararg,cert-err33-c)
     std::snprintf(message.data(), message.size(), "loading %.*s: line %d: bad number '%s'",
                   static_cast<int>(error.file.size()), error.file.data(), error.line,
                   error.text.data());
@@ -78,7 +82,8 @@ bool run(const std::vector<std::string>& all) {
   return true;
 }
 
-const bool registered = [] {
+// Registered at start-up, as Google Benchmark's own macros do.
+const bool registered = [] {  // NOLINT(cert-err58-cpp)
   load_workload::register_approach("boost_outcome", run,
                                    sizeof(outcome::unchecked<int, LoadError>));
   return true;
