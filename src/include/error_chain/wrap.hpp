@@ -223,9 +223,13 @@ AnyError wrap_shared(Cause&& cause, const WrapText& text) {
       return NodeAccess::adopt(grown);
     }
   }
+  // A chain handed over whole is being built up, and keeps room to grow; a
+  // wrap of a shared error keeps none, as its own handle is what its caller
+  // goes on to share.
+  constexpr std::size_t spare = std::is_same_v<Cause&&, AnyError&&> ? spare_room_per_allocation : 0;
   const std::size_t text_at = sizeof(WrapNode);
   const std::size_t used = text_at + text.own_bytes();
-  NodeMemory memory(used + spare_room_per_allocation, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  NodeMemory memory(used + spare, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
   const WrapPieces pieces = text.place(memory.at(text_at));
   const Node* held = nullptr;
   if constexpr (std::is_same_v<Cause&&, AnyError&&>) {
@@ -234,7 +238,7 @@ AnyError wrap_shared(Cause&& cause, const WrapText& text) {
     held = NodeAccess::share(cause);
   }
   const Node* node = make_wrap_node(memory, 0, pieces, text.where, held);
-  node->set_room(memory.at(used), spare_room_per_allocation);
+  node->set_room(memory.at(used), spare);
   memory.hand_over();
   return NodeAccess::adopt(node);
 }
