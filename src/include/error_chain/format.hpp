@@ -118,9 +118,12 @@ class CauseFormat {
       : text_(checked_format<Use, Operands...>(literal)),
         where_(where),
         cause_at_(text_.find("%w")),
+        plan_directives_(FormatPlan::of(text_).directives),
+        plan_literal_bytes_(FormatPlan::of(text_).literal_bytes),
+        plan_count_(FormatPlan::of(text_).count),
         plain_(sizeof...(Operands) == (Use == FormatUse::wrap ? 1 : 0) &&
                text_.find("%%") == std::string_view::npos),
-        plan_(FormatPlan::of(text_)) {}
+        plan_complete_(FormatPlan::of(text_).complete) {}
 
   // The format as written, escapes and directives included.
   [[nodiscard]] constexpr std::string_view text() const noexcept { return text_; }
@@ -142,14 +145,22 @@ class CauseFormat {
   }
 
   // Where its directives stand.
-  [[nodiscard]] constexpr FormatPlan plan() const noexcept { return plan_; }
+  [[nodiscard]] constexpr FormatPlan plan() const noexcept {
+    return {plan_directives_, plan_literal_bytes_, plan_count_, plan_complete_};
+  }
 
  private:
+  // The members go from the widest to the narrowest, with no padding between
+  // them: clang 14 stores the object that a consteval constructor makes at
+  // the wrong offsets when a member follows padding.
   std::string_view text_;
   SourceLocation where_;
   std::size_t cause_at_;
+  std::uint64_t plan_directives_;
+  std::uint32_t plan_literal_bytes_;
+  std::uint8_t plan_count_;
   bool plain_;
-  FormatPlan plan_;
+  bool plan_complete_;
 };
 
 }  // namespace detail
