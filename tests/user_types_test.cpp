@@ -50,16 +50,25 @@ TEST(UserCauses, TheChainHoldsTheCauseItSawWhateverOwnsIt) {
 
 // Makes a new error each time it is asked for its cause.
 struct FreshCause {
+  int* asked;  // how many times the cause was asked for
   std::string path = "b.txt";
-  [[nodiscard]] std::string Error() const { return "fresh: " + cause().Error(); }
-  [[nodiscard]] AnyError cause() const { return NotFound{path}; }
+  [[nodiscard]] std::string Error() const { return "fresh: " + NotFound{path}.Error(); }
+  [[nodiscard]] AnyError cause() const {
+    ++*asked;
+    return NotFound{path};
+  }
 };
 
 TEST(UserCauses, ACauseReturnedByValueIsAskedForOnceAndKept) {
-  const AnyError fresh = wrap("outer %w", FreshCause{});
+  int asked = 0;
+  const AnyError fresh = wrap("outer %w", FreshCause{&asked});
+  EXPECT_EQ(asked, 1);
   EXPECT_EQ(fresh.Error(), "outer fresh: b.txt: no such file");
   ASSERT_NE(first_in_chain<NotFound>(fresh), nullptr);
-  EXPECT_EQ(fresh.cause().cause(), fresh.cause().cause());
+  // Reading the chain follows the cause it kept, never asking again.
+  const AnyError kept = fresh.cause().cause();
+  EXPECT_EQ(fresh.cause().cause(), kept);
+  EXPECT_EQ(asked, 1);
   EXPECT_EQ(first_in_chain<const NotFound>(fresh), first_in_chain<NotFound>(fresh));
 }
 
