@@ -51,6 +51,11 @@ TEST(Wrap, FillsContextOperandsAroundTheCause) {
       after.Error(),
       "[reading config/%s.toml (attempt 2 of 3): missing field: Test1] after -1 tries, in sync");
   EXPECT_EQ(after.cause(), read);
+  // Hexadecimal operands, from a format planned when compiled and from one
+  // with too many directives to plan, which is read when it is wrapped.
+  EXPECT_EQ(wrap("code %x (%d): %w", 0x2A, 42, read).Error(), "code 2a (42): " + read.Error());
+  EXPECT_EQ(wrap("%x %x %d %x %x: %w", 10, -10, 10, 255U, 0, read).Error(),
+            "a -a 10 ff 0: " + read.Error());
 }
 
 TEST(Wrap, CopiesARecordOperand) {

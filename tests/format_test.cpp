@@ -40,6 +40,15 @@ TEST(Format, FillsEachDirectiveWithItsOperandUnchanged) {
       {"largest unsigned 64-bit", format("%d", std::numeric_limits<std::uint64_t>::max()),
        "18446744073709551615"},
       {"an 8-bit integer is a number", format("%d", std::uint8_t{7}), "7"},
+      {"hexadecimal, lower case", format("code %x", 0xBEEF), "code beef"},
+      {"hexadecimal zero", format("%x", 0U), "0"},
+      {"negative hexadecimal is a sign and a magnitude", format("%x", -255), "-ff"},
+      {"smallest 64-bit in hexadecimal", format("%x", std::numeric_limits<std::int64_t>::min()),
+       "-8000000000000000"},
+      {"largest unsigned 64-bit in hexadecimal",
+       format("%x", std::numeric_limits<std::uint64_t>::max()), "ffffffffffffffff"},
+      {"each integer in the base its own directive asks", format("%d=%x=%d", 255, 255, 255),
+       "255=ff=255"},
   };
   for (const FormatCase& c : cases) {
     EXPECT_EQ(c.formatted, c.expected) << c.what;

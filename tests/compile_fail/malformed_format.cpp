@@ -53,6 +53,10 @@ int main() {
   if (wrapped_result.has_value()) {
     return 1;
   }
+  const error_chain::AnyError hexadecimal = error_chain::wrap("code %x: %w", 0x1F, record);
+  if (!hexadecimal) {
+    return 1;
+  }
   return error_chain::format("%s %d", from_array.Error(), 1).empty() ? 1 : 0;
 #elif MALFORMED == 1
   return error_chain::wrap("Test3", record) ? 0 : 1;
@@ -116,5 +120,10 @@ int main() {
 #elif MALFORMED == 27
   const error_chain::Result<error_chain::AnyError> either = error_chain::AnyError(record);
   return either.has_value() ? 0 : 1;
+#elif MALFORMED == 28
+  return error_chain::format("%x", path).empty() ? 1 : 0;
+#elif MALFORMED == 29
+  const error_chain::Result<int> failed = record;
+  return failed.wrap_error("code %x: %w", 1.5).has_value() ? 0 : 1;
 #endif
 }

@@ -2,8 +2,10 @@
 //
 // A format is a string literal with directives that each take the next
 // operand: `%s` a text (anything that converts to `std::string_view`), `%d` an
-// integer, and, in a wrap format only, exactly one `%w` for the error being
-// wrapped; `%%` writes one `%`. The literal is checked against the number and
+// integer in decimal, `%x` an integer in lower-case hexadecimal (a negative
+// one as `-` and its magnitude, never as its two's complement), and, in a wrap
+// format only, exactly one `%w` for the error being wrapped; `%%` writes one
+// `%`. The literal is checked against the number and
 // kinds of the operands when the program is compiled, so a malformed format,
 // a missing or extra operand or an operand of the wrong kind never reaches a
 // run: it fails to build, naming what is wrong. Operands are always data:
@@ -18,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "error_chain/error.hpp"
 #include "error_chain/source_location.hpp"
@@ -32,10 +35,14 @@ enum class FormatUse : std::uint8_t { text, wrap, context };
 
 template <FormatUse Use, class... Operands, std::size_t Size>
 consteval std::string_view checked_format(const char (&literal)[Size]);  // NOLINT(*-avoid-c-arrays)
+
+// Which operands a checked format writes in hexadecimal, one bit each.
+template <FormatUse Use>
+consteval std::uint64_t hexadecimal_operands(std::string_view format);
 }  // namespace detail
 
-// A format for text: `%s` and `%d` directives, one for each of `Operands` in
-// order, and `%%`. Built only from a string literal that passes the checks.
+// A format for text: `%s`, `%d` and `%x` directives, one for each of
+// `Operands` in order, and `%%`. Built only from a string literal that passes the checks.
 template <class... Operands>
 class Format {
  public:
@@ -44,13 +51,18 @@ class Format {
   template <std::size_t Size>
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,*-avoid-c-arrays)
   consteval Format(const char (&literal)[Size])
-      : text_(detail::checked_format<detail::FormatUse::text, Operands...>(literal)) {}
+      : text_(detail::checked_format<detail::FormatUse::text, Operands...>(literal)),
+        hexadecimal_(detail::hexadecimal_operands<detail::FormatUse::text>(text_)) {}
 
   // The format as written, escapes and directives included.
   [[nodiscard]] constexpr std::string_view text() const noexcept { return text_; }
 
+  // Which operands `%x` takes: bit `i` for operand `i`.
+  [[nodiscard]] constexpr std::uint64_t hexadecimal() const noexcept { return hexadecimal_; }
+
  private:
   std::string_view text_;
+  std::uint64_t hexadecimal_;
 };
 
 namespace detail {
@@ -87,8 +99,8 @@ struct FormatPlan {
       const char directive = format[at + 1];
       const Kind kind = directive == '%'   ? escape
                         : directive == 's' ? text
-                        : directive == 'd' ? integer
-                                           : cause;
+                        : directive == 'w' ? cause
+                                           : integer;
       literal -= kind == escape ? 1 : 2;
       if (plan.count == max_directives) {
         plan.complete = false;
@@ -118,6 +130,7 @@ class CauseFormat {
       : text_(checked_format<Use, Operands...>(literal)),
         where_(where),
         cause_at_(text_.find("%w")),
+        hexadecimal_(hexadecimal_operands<Use>(text_)),
         plan_directives_(FormatPlan::of(text_).directives),
         plan_literal_bytes_(FormatPlan::of(text_).literal_bytes),
         plan_count_(FormatPlan::of(text_).count),
@@ -144,6 +157,9 @@ class CauseFormat {
     return Use == FormatUse::wrap;
   }
 
+  // Which operands `%x` takes: bit `i` for operand `i`.
+  [[nodiscard]] constexpr std::uint64_t hexadecimal() const noexcept { return hexadecimal_; }
+
   // Where its directives stand.
   [[nodiscard]] constexpr FormatPlan plan() const noexcept {
     return {plan_directives_, plan_literal_bytes_, plan_count_, plan_complete_};
@@ -156,6 +172,7 @@ class CauseFormat {
   std::string_view text_;
   SourceLocation where_;
   std::size_t cause_at_;
+  std::uint64_t hexadecimal_;
   std::uint64_t plan_directives_;
   std::uint32_t plan_literal_bytes_;
   std::uint8_t plan_count_;
@@ -205,6 +222,8 @@ void format_has_more_directives_than_operands();
 void format_has_more_operands_than_directives();
 void format_directive_s_needs_a_text_operand();
 void format_directive_d_needs_an_integer_operand();
+void format_directive_x_needs_an_integer_operand();
+void format_directive_x_takes_one_of_the_first_64_operands();
 void format_directive_w_needs_an_error_operand();
 void format_directive_w_is_for_wrap_formats_only();
 void wrap_format_needs_exactly_one_w_directive();
@@ -254,6 +273,9 @@ consteval void check_directive(char directive, OperandKind kind) {
   if (directive == 'd' && kind != OperandKind::integer) {
     format_directive_d_needs_an_integer_operand();
   }
+  if (directive == 'x' && kind != OperandKind::integer) {
+    format_directive_x_needs_an_integer_operand();
+  }
   if (directive == 'w' && kind != OperandKind::error) {
     format_directive_w_needs_an_error_operand();
   }
@@ -280,7 +302,7 @@ consteval std::string_view checked_format(const char (&literal)[Size]) {  // NOL
     if (directive == '%') {
       continue;
     }
-    if (directive != 's' && directive != 'd' && directive != 'w') {
+    if (directive != 's' && directive != 'd' && directive != 'x' && directive != 'w') {
       format_has_a_stray_percent_sign();
     }
     if (directive == 'w' && Use == FormatUse::context) {
@@ -305,14 +327,35 @@ consteval std::string_view checked_format(const char (&literal)[Size]) {  // NOL
   return text;
 }
 
+template <FormatUse Use>
+consteval std::uint64_t hexadecimal_operands(std::string_view format) {
+  std::uint64_t operands = 0;
+  std::size_t operand = 0;
+  for (std::size_t at = format.find('%'); at != std::string_view::npos;
+       at = format.find('%', at + 2)) {
+    const char directive = format[at + 1];
+    if (directive == '%' || (directive == 'w' && Use == FormatUse::context)) {
+      continue;
+    }
+    if (directive == 'x') {
+      if (operand >= 64) {
+        format_directive_x_takes_one_of_the_first_64_operands();
+      }
+      operands |= std::uint64_t{1} << operand;
+    }
+    ++operand;
+  }
+  return operands;
+}
+
 // The text that one operand writes: a text operand's own bytes, an integer's
-// decimal digits, and nothing for an error, whose place a wrap gives to its
+// digits, in hexadecimal when asked, and nothing for an error, whose place a wrap gives to its
 // cause. A null character pointer writes "(null)". It may view the operand, so
 // it lives no longer than one call.
 class OperandText {
  public:
   template <class Operand>
-  explicit OperandText(const Operand& operand) noexcept {
+  OperandText(const Operand& operand, bool hexadecimal) noexcept {
     constexpr OperandKind kind = kind_of<Operand>();
     if constexpr (kind == OperandKind::text && std::is_array_v<Operand>) {
       text_ = std::data(operand);
@@ -321,8 +364,8 @@ class OperandText {
     } else if constexpr (kind == OperandKind::text) {
       text_ = operand;
     } else if constexpr (kind == OperandKind::integer) {
-      const std::to_chars_result written =
-          std::to_chars(digits_.data(), digits_.data() + digits_.size(), operand);
+      const std::to_chars_result written = std::to_chars(
+          digits_.data(), digits_.data() + digits_.size(), operand, hexadecimal ? 16 : 10);
       text_ =
           std::string_view(digits_.data(), static_cast<std::size_t>(written.ptr - digits_.data()));
     }
@@ -345,6 +388,20 @@ class OperandText {
 
 template <class... Operands>
 using OperandTexts = std::array<OperandText, sizeof...(Operands)>;
+
+template <std::size_t... Index, class... Operands>
+OperandTexts<Operands...> operand_texts(std::uint64_t hexadecimal,
+                                        std::index_sequence<Index...> /*indices*/,
+                                        const Operands&... operands) noexcept {
+  return {OperandText(operands, ((hexadecimal >> Index) & 1U) != 0)...};
+}
+
+// The texts of `operands`, those that `hexadecimal` marks in hexadecimal.
+template <class... Operands>
+OperandTexts<Operands...> operand_texts(std::uint64_t hexadecimal,
+                                        const Operands&... operands) noexcept {
+  return operand_texts(hexadecimal, std::index_sequence_for<Operands...>{}, operands...);
+}
 
 // Calls `write` with each piece of an already checked `format`, the operands'
 // texts in place of their directives, and `at_cause` in place of `%w`.
@@ -404,14 +461,16 @@ inline void no_cause() noexcept {}
 template <class Write, class... Operands>
 void for_each_piece(Write&& write, Format<std::type_identity_t<Operands>...> format,
                     const Operands&... operands) {
-  const detail::OperandTexts<Operands...> texts{detail::OperandText(operands)...};
+  const detail::OperandTexts<Operands...> texts =
+      detail::operand_texts(format.hexadecimal(), operands...);
   detail::for_each_piece(format.text(), texts, write, detail::no_cause);
 }
 
 template <class... Operands>
 void append_formatted(std::string& out, Format<std::type_identity_t<Operands>...> format,
                       const Operands&... operands) {
-  const detail::OperandTexts<Operands...> texts{detail::OperandText(operands)...};
+  const detail::OperandTexts<Operands...> texts =
+      detail::operand_texts(format.hexadecimal(), operands...);
   out.reserve(out.size() + detail::piece_sizes(format.text(), texts).before_cause);
   auto append = [&out](std::string_view piece) { out.append(piece); };
   detail::for_each_piece(format.text(), texts, append, detail::no_cause);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -400,7 +401,7 @@ class [[nodiscard]] Result {
     }
     return detail::Propagated{wrap_context(std::move(error_), format.text(), format.plain(),
                                            format.cause_at(), format.location(), format.plan(),
-                                           operands...)};
+                                           format.hexadecimal(), operands...)};
   }
   template <class... Operands>
   Result wrap_error(ContextFormat<std::type_identity_t<Operands>...> format,
@@ -409,7 +410,8 @@ class [[nodiscard]] Result {
       return *this;
     }
     return detail::Propagated{wrap_context(error_, format.text(), format.plain(), format.cause_at(),
-                                           format.location(), format.plan(), operands...)};
+                                           format.location(), format.plan(), format.hexadecimal(),
+                                           operands...)};
   }
 
 #if __cpp_lib_expected >= 202202L
@@ -466,8 +468,9 @@ class [[nodiscard]] Result {
                                                             bool plain, std::size_t cause_at,
                                                             SourceLocation where,
                                                             detail::FormatPlan plan,
+                                                            std::uint64_t hexadecimal,
                                                             const Operands&... operands) {
-    const detail::OperandTexts<Operands...> texts{detail::OperandText(operands)...};
+    const detail::OperandTexts<Operands...> texts = detail::operand_texts(hexadecimal, operands...);
     return detail::wrap_shared<Cause>(
         std::forward<Cause>(cause),
         detail::WrapText(format, plain, cause_at, where, plan, texts, false));

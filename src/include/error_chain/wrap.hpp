@@ -267,7 +267,8 @@ AnyError wrap_value(Source&& cause, const WrapText& text) {
 
 template <class... Operands>
 AnyError wrap(WrapFormat<std::type_identity_t<Operands>...> format, Operands&&... operands) {
-  const detail::OperandTexts<Operands...> texts{detail::OperandText(operands)...};
+  const detail::OperandTexts<Operands...> texts =
+      detail::operand_texts(format.hexadecimal(), operands...);
   constexpr std::size_t position = detail::cause_position<Operands...>();
   auto&& cause = std::get<position>(std::forward_as_tuple(std::forward<Operands>(operands)...));
   using Cause = decltype(cause);
