@@ -1,6 +1,7 @@
 // Results: values and errors in, propagation with context, the observers and
 // combinators, and the checks that stop a wrong access instead of answering.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "error_chain/any_error.hpp"
 #include "error_chain/find_in_chain.hpp"
+#include "error_chain/gtest.hpp"
 #include "error_chain/render.hpp"
 #include "error_chain/result.hpp"
 #include "error_chain/wrap.hpp"
@@ -18,6 +20,9 @@ namespace {
 
 using error_chain::AnyError;
 using error_chain::first_in_chain;
+using error_chain::HasErrorOfType;
+using error_chain::HasMessage;
+using error_chain::HasValue;
 using error_chain::Result;
 
 struct BadNumber {
@@ -51,19 +56,14 @@ Result<int> load(std::string_view name, std::initializer_list<std::string_view> 
 
 TEST(Result, PropagatesThroughThreeLevelsWithContext) {
   const Result<int> loaded = load("a.conf", {"1", "2", "x3"});
-  ASSERT_FALSE(loaded.has_value());
-  EXPECT_EQ(loaded.error().Error(), "loading a.conf: line 3: bad number 'x3'");
-  const auto* bad = first_in_chain<BadNumber>(loaded.error());
-  ASSERT_NE(bad, nullptr);
-  EXPECT_EQ(bad->text, "x3");
+  ASSERT_THAT(loaded, HasMessage("loading a.conf: line 3: bad number 'x3'"));
+  EXPECT_THAT(loaded, HasErrorOfType<BadNumber>(testing::Field(&BadNumber::text, "x3")));
   const std::string rendered = error_chain::render(loaded.error());
   EXPECT_TRUE(rendered.starts_with("loading a.conf: %w at ")) << rendered;
   EXPECT_NE(rendered.find("\nline 3: %w at "), std::string::npos) << rendered;
   EXPECT_NE(rendered.find("\nbad number 'x3' at "), std::string::npos) << rendered;
 
-  const Result<int> good = load("b.conf", {"1", "2", "3"});
-  ASSERT_TRUE(good.has_value());
-  EXPECT_EQ(*good, 12);
+  EXPECT_THAT(load("b.conf", {"1", "2", "3"}), HasValue(12));
 }
 
 Result<void> check_all(std::initializer_list<std::string_view> lines) {
@@ -74,11 +74,9 @@ Result<void> check_all(std::initializer_list<std::string_view> lines) {
 }
 
 TEST(Result, OfVoidIsSuccessOrAnError) {
-  EXPECT_TRUE(check_all({"1", "2"}).has_value());
-  const Result<void> failed = check_all({"1", "?"});
-  ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error().Error(), "bad number '?'");
-  EXPECT_TRUE(Result<void>().has_value());
+  EXPECT_THAT(check_all({"1", "2"}), HasValue());
+  EXPECT_THAT(check_all({"1", "?"}), HasMessage("bad number '?'"));
+  EXPECT_THAT(Result<void>(), HasValue());
 #ifndef ERROR_CHAIN_CHECKED
   static_assert(sizeof(Result<void>) == sizeof(void*));
   static_assert(sizeof(Result<int>) <= 16);
@@ -113,8 +111,7 @@ TEST(Result, HoldsMoveOnlyValuesAndErrors) {
   const std::unique_ptr<int> taken = *std::move(opened);
   EXPECT_EQ(*taken, 9);
   Result<std::unique_ptr<int>> closed = open_handle(false);
-  ASSERT_FALSE(closed);
-  EXPECT_EQ(closed.error().Error(), "closed 4");
+  ASSERT_THAT(closed, HasMessage("closed 4"));
   const Result<std::unique_ptr<int>> moved = std::move(closed);
   EXPECT_EQ(*first_in_chain<ClosedHandle>(moved.error())->handle, 4);
 }

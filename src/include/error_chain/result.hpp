@@ -31,6 +31,7 @@
 
 #include "error_chain/any_error.hpp"
 #include "error_chain/error.hpp"
+#include "error_chain/error_exception.hpp"
 #include "error_chain/format.hpp"
 #include "error_chain/render.hpp"
 #include "error_chain/source_location.hpp"
@@ -42,18 +43,11 @@ template <class T>
 class Result;
 
 #if __cpp_exceptions
-// What `Result::value()` throws on an error: `what()` is the chain's message,
-// and `error()` the chain itself.
-class bad_result_access : public std::exception {
+// What `Result::value()` throws on an error: an `ErrorException` carrying the
+// chain, so that `what()` is its message and `error()` the chain itself.
+class bad_result_access : public ErrorException {
  public:
-  explicit bad_result_access(AnyError error) : error_(std::move(error)), message_(error_.Error()) {}
-
-  [[nodiscard]] const char* what() const noexcept override { return message_.c_str(); }
-  [[nodiscard]] const AnyError& error() const noexcept { return error_; }
-
- private:
-  AnyError error_;
-  std::string message_;
+  using ErrorException::ErrorException;
 };
 #endif
 

@@ -1,13 +1,19 @@
 // Uses the layer for errors of its own, and fails (exit status 1) on any
 // answer that is not what the layer promises.
 
+#include <cerrno>
 #include <error_chain/any_error.hpp>
+#include <error_chain/exception.hpp>
 #include <error_chain/find_in_chain.hpp>
+#include <error_chain/ostream.hpp>
 #include <error_chain/render.hpp>
 #include <error_chain/result.hpp>
+#include <error_chain/system_error.hpp>
 #include <error_chain/version.hpp>
 #include <error_chain/wrap.hpp>
+#include <sstream>
 #include <string>
+#include <system_error>
 
 #if __has_include(<console.hpp>) || __has_include(<field_errors.hpp>)
 #error "the program's own headers must not reach a project that uses the layer"
@@ -66,5 +72,23 @@ int main() {
                      file->path == "a.toml" && error_chain::find_in_chain(error, missing) &&
                      missing.name == "a.toml" && !error_chain::render(error).empty() &&
                      error_chain::version_major == 1;
-  return right ? 0 : 1;
+  if (!right) {
+    return 1;
+  }
+  // Codes and streams, in any build; exceptions only where there are some.
+  const error_chain::AnyError opened =
+      error_chain::wrap("open %s: %w", "a.toml", error_chain::SystemError(ENOENT));
+  std::ostringstream out;
+  out << opened << '|' << doubled;
+  const bool adapters_right =
+      error_chain::has_condition(opened, std::errc::no_such_file_or_directory) &&
+      error_chain::first_error_code(opened) == std::errc::no_such_file_or_directory &&
+      out.str() == opened.Error() + "|6";
+#if __cpp_exceptions
+  const error_chain::Result<int> thrown = error_chain::try_invoke([]() -> int { throw 1; });
+  if (thrown.has_value()) {
+    return 1;
+  }
+#endif
+  return adapters_right ? 0 : 1;
 }

@@ -1,0 +1,141 @@
+// Exceptions into error chains, and back.
+//
+// Code that throws meets code that returns errors at a `catch`:
+// `current_exception()` turns the exception being handled into an error, an
+// `ExceptionError` that keeps the exception itself, so that it can be thrown
+// again intact, and `try_invoke` runs a callable that may throw and returns a
+// `Result`. The other way, `throw_error` (error_exception.hpp) throws a chain,
+// and catching it gives the same chain back. Only in builds with exceptions:
+// without them this header declares nothing.
+//
+//   try {
+//     parse(text);
+//   } catch (...) {
+//     return error_chain::wrap("parsing %s: %w", path, error_chain::current_exception());
+//   }
+#pragma once
+
+#if __cpp_exceptions
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "error_chain/any_error.hpp"
+#include "error_chain/error_exception.hpp"
+#include "error_chain/result.hpp"
+#include "error_chain/source_location.hpp"
+
+namespace error_chain {
+
+// An error made from an exception, which it keeps.
+class ExceptionError {
+ public:
+  // Recognised by this name in every library and plugin.
+  static constexpr std::string_view error_name = "error_chain.ExceptionError";
+
+  // Keeps `exception`. Its message is `what()` for a `std::exception`, and
+  // says what else it is otherwise.
+  explicit ExceptionError(std::exception_ptr exception);
+
+  // The message, taken when the error was made.
+  [[nodiscard]] std::string Error() const { return message_; }
+
+  // The exception itself.
+  [[nodiscard]] const std::exception_ptr& exception() const noexcept { return exception_; }
+
+  // Throws the exception again, the very object that was caught; throws
+  // `std::bad_exception` when none was kept.
+  [[noreturn]] void rethrow() const;
+
+ private:
+  std::exception_ptr exception_;
+  std::string message_;
+};
+
+// The exception being handled, as an error made at `where`: the chain itself
+// when it is an `ErrorException` (or `bad_result_access`), else an
+// `ExceptionError` that keeps it. Outside a handler, an `ExceptionError` that
+// says no exception was being handled.
+[[nodiscard]] AnyError current_exception(SourceLocation where = SourceLocation::current());
+
+// Calls `function` with `arguments`: its value, or, when it throws, the
+// exception as `current_exception()` makes it, with no place of its own (the
+// throw's is not known). A function that returns a `Result` gives that
+// `Result` as it is.
+template <class Function, class... Arguments>
+[[nodiscard]] auto try_invoke(Function&& function, Arguments&&... arguments);
+
+// ---------------------------------------------------------------------------
+
+namespace detail {
+
+template <class Type>
+struct result_of_call {
+  using type = Result<Type>;
+};
+template <class Type>
+struct result_of_call<Result<Type>> {
+  using type = Result<Type>;
+};
+
+}  // namespace detail
+
+inline ExceptionError::ExceptionError(std::exception_ptr exception)
+    : exception_(std::move(exception)) {
+  if (!exception_) {
+    message_ = "no exception was being handled";
+    return;
+  }
+  try {
+    std::rethrow_exception(exception_);
+  } catch (const std::exception& caught) {
+    message_ = caught.what();
+  } catch (...) {
+    message_ = "an exception of a type not derived from std::exception";
+  }
+}
+
+inline void ExceptionError::rethrow() const {
+  if (!exception_) {
+    throw std::bad_exception();
+  }
+  std::rethrow_exception(exception_);
+}
+
+inline AnyError current_exception(SourceLocation where) {
+  std::exception_ptr exception = std::current_exception();
+  if (exception) {
+    try {
+      std::rethrow_exception(exception);
+    } catch (const ErrorException& caught) {
+      return caught.error();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): any other exception is kept below
+    }
+  }
+  return {ExceptionError(std::move(exception)), where};
+}
+
+template <class Function, class... Arguments>
+auto try_invoke(Function&& function, Arguments&&... arguments) {
+  using Returned = std::invoke_result_t<Function, Arguments...>;
+  using Outcome = typename detail::result_of_call<std::remove_cvref_t<Returned>>::type;
+  try {
+    if constexpr (std::is_void_v<Returned>) {
+      std::invoke(std::forward<Function>(function), std::forward<Arguments>(arguments)...);
+      return Outcome();
+    } else {
+      return Outcome(
+          std::invoke(std::forward<Function>(function), std::forward<Arguments>(arguments)...));
+    }
+  } catch (...) {
+    return Outcome(current_exception(SourceLocation()));
+  }
+}
+
+}  // namespace error_chain
+
+#endif

@@ -1,0 +1,113 @@
+// Codes that the operating system and the standard library report, as errors.
+//
+// `SystemError` holds one `std::error_code` and is an error like any other:
+// `wrap` adds context around it and the searches find it by type. A chain can
+// also be asked about codes, as code built on `std::error_code` asks:
+// `has_condition` tells whether an error along it holds a code equivalent to a
+// condition (`std::errc::no_such_file_or_directory` matches `ENOENT` at any
+// depth), and `first_error_code` gives the outermost code, for an API that
+// must return one.
+//
+//   if (::open(path, O_RDONLY) < 0) {
+//     return error_chain::wrap("open %s: %w", path, error_chain::SystemError(errno));
+//   }
+#pragma once
+
+#include <concepts>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
+
+#include "error_chain/any_error.hpp"
+#include "error_chain/detail/node.hpp"
+#include "error_chain/find_in_chain.hpp"
+#include "error_chain/format.hpp"
+
+namespace error_chain {
+
+// An error that holds a `std::error_code`.
+class SystemError {
+ public:
+  // Recognised by this name in every library and plugin.
+  static constexpr std::string_view error_name = "error_chain.SystemError";
+
+  // Holds `code`.
+  explicit SystemError(std::error_code code) noexcept : code_(code) {}
+
+  // Holds an `errno` value, in the generic category, which is where the
+  // standard library puts them.
+  explicit SystemError(int errno_value) noexcept : code_(errno_value, std::generic_category()) {}
+
+  // Holds the code of an enumerator that has one, such as
+  // `std::errc::timed_out` or `std::future_errc::broken_promise`.
+  template <class Code>
+  requires std::is_enum_v<Code> && requires(Code code) {
+    { make_error_code(code) } -> std::same_as<std::error_code>;
+  }
+  explicit SystemError(Code code) noexcept : code_(make_error_code(code)) {}
+
+  [[nodiscard]] std::error_code code() const noexcept { return code_; }
+
+  // The code's own message, as its category words it. A code from a category
+  // other than the generic and the system one is preceded by the category's
+  // name ("future: Broken promise"), as the message alone may not say where it
+  // came from. A code of 0 means that no error was reported, and says so, in
+  // place of a "Success" that would read as a contradiction in a log.
+  [[nodiscard]] std::string Error() const;
+
+  // The same as `target` when `target` is a `SystemError` with an equal code:
+  // the same value in the same category.
+  [[nodiscard]] bool Is(const AnyError& target) const noexcept;
+
+  friend bool operator==(const SystemError&, const SystemError&) = default;
+
+ private:
+  std::error_code code_;
+};
+
+// Whether some error along the chain of `error` holds a code equivalent to
+// `condition`, as `std::error_code == std::error_condition` decides.
+[[nodiscard]] bool has_condition(const AnyError& error,
+                                 const std::error_condition& condition) noexcept;
+
+// The code of the first `SystemError` along the chain of `error`, or a default
+// (zero, "no error") code when there is none.
+[[nodiscard]] std::error_code first_error_code(const AnyError& error) noexcept;
+
+// ---------------------------------------------------------------------------
+
+inline std::string SystemError::Error() const {
+  if (!code_) {
+    return format("no error was reported (%s code 0)", code_.category().name());
+  }
+  const std::error_category& category = code_.category();
+  if (category == std::generic_category() || category == std::system_category()) {
+    return code_.message();
+  }
+  return format("%s: %s", category.name(), code_.message());
+}
+
+inline bool SystemError::Is(const AnyError& target) const noexcept {
+  const detail::Node* node = detail::NodeAccess::node(target);
+  return node != nullptr && node->has_type<SystemError>() &&
+         static_cast<const detail::ValueNode<SystemError>*>(node)->value().code_ == code_;
+}
+
+inline bool has_condition(const AnyError& error, const std::error_condition& condition) noexcept {
+  for (const detail::Node* node = detail::NodeAccess::node(error); node != nullptr;
+       node = node->cause()) {
+    if (node->has_type<SystemError>() &&
+        static_cast<const detail::ValueNode<SystemError>*>(node)->value().code() == condition) {
+      return true;
+    }
+  }
+  return false;
+}
+
+inline std::error_code first_error_code(const AnyError& error) noexcept {
+  const SystemError* found = first_in_chain<SystemError>(error);
+  return found == nullptr ? std::error_code() : found->code();
+}
+
+}  // namespace error_chain

@@ -1,0 +1,124 @@
+// The GoogleTest matchers: each one's pass and fail, and what a failure says.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "error_chain/any_error.hpp"
+#include "error_chain/gtest.hpp"
+#include "error_chain/render.hpp"
+#include "error_chain/result.hpp"
+#include "error_chain/wrap.hpp"
+
+namespace {
+
+using error_chain::AnyError;
+using error_chain::HasError;
+using error_chain::HasErrorOfType;
+using error_chain::HasMessage;
+using error_chain::HasSameErrorAs;
+using error_chain::HasValue;
+using error_chain::Result;
+using testing::HasSubstr;
+using testing::Not;
+
+struct Missing {
+  std::string field;
+  [[nodiscard]] std::string Error() const { return "missing " + field; }
+  friend bool operator==(const Missing&, const Missing&) = default;
+};
+
+struct Other {
+  [[nodiscard]] std::string Error() const { return "other"; }
+};
+
+const AnyError& sample() {
+  static const AnyError error = error_chain::wrap("loading: %w", Missing{"port"});
+  return error;
+}
+
+// What `matcher` explains about `value`, and whether it matched.
+template <class Value, class Matcher>
+std::string explained(const Matcher& matcher, const Value& value) {
+  testing::StringMatchResultListener listener;
+  const bool matched = testing::ExplainMatchResult(matcher, value, &listener);
+  return (matched ? "matched, " : "failed, ") + listener.str();
+}
+
+const std::string chain_text = "the error chain:\n" + error_chain::render(sample());
+
+TEST(Matchers, HasValue) {
+  const Result<int> seven = 7;
+  const Result<int> failed = sample();
+  EXPECT_THAT(seven, HasValue());
+  EXPECT_THAT(seven, HasValue(7));
+  EXPECT_THAT(seven, HasValue(testing::Gt(6)));
+  EXPECT_THAT(Result<void>(), HasValue());
+  EXPECT_EQ(explained(HasValue(8), seven), "failed, which holds the value 7");
+  EXPECT_EQ(explained(HasValue(), failed), "failed, which holds an error");
+  EXPECT_EQ(explained(HasValue(), Result<void>(sample())), "failed, which holds an error");
+  EXPECT_EQ(testing::DescribeMatcher<const Result<int>&>(HasValue(7)),
+            "holds a value that is equal to 7");
+  EXPECT_EQ(testing::DescribeMatcher<const Result<int>&>(HasValue(7), true),
+            "holds an error, or a value that isn't equal to 7");
+}
+
+TEST(Matchers, HasError) {
+  const Result<int> failed = sample();
+  EXPECT_THAT(failed, HasError());
+  EXPECT_THAT(sample(), HasError());
+  EXPECT_THAT(failed, HasError(sample()));
+  EXPECT_THAT(AnyError(), Not(HasError()));
+  EXPECT_EQ(explained(HasError(), Result<int>(7)), "failed, which holds a value");
+  EXPECT_EQ(explained(HasError(), AnyError()), "failed, which holds no error");
+  EXPECT_EQ(explained(HasError(), failed), "matched, which holds an error");
+  EXPECT_EQ(testing::DescribeMatcher<const AnyError&>(HasError()),
+            "holds an error that is anything");
+}
+
+TEST(Matchers, HasErrorOfType) {
+  const Result<int> failed = sample();
+  EXPECT_THAT(sample(), HasErrorOfType<Missing>());
+  EXPECT_THAT(failed, HasErrorOfType<Missing>(Missing{"port"}));
+  EXPECT_THAT(failed, HasErrorOfType<Missing>(testing::Field(&Missing::field, "port")));
+  EXPECT_THAT(sample(), Not(HasErrorOfType<Other>()));
+  EXPECT_THAT(sample(), Not(HasErrorOfType<Missing>(Missing{"host"})));
+  EXPECT_THAT(explained(HasErrorOfType<Other>(), sample()),
+              testing::MatchesRegex("failed, whose chain holds no .*Other"));
+  EXPECT_THAT(explained(HasErrorOfType<Missing>(Missing{"host"}), sample()),
+              testing::StartsWith("failed, whose chain holds "));
+  EXPECT_EQ(explained(HasErrorOfType<Missing>(), Result<int>(1)), "failed, which holds a value");
+}
+
+TEST(Matchers, HasSameErrorAs) {
+  const AnyError cause = Missing{"port"};
+  const AnyError chain = error_chain::wrap("ctx: %w", cause);
+  EXPECT_THAT(chain, HasSameErrorAs(cause));
+  EXPECT_THAT(Result<int>(chain), HasSameErrorAs(cause));
+  // Another error with the same message is not the same error.
+  EXPECT_THAT(chain, Not(HasSameErrorAs(AnyError(Missing{"port"}))));
+  EXPECT_EQ(explained(HasSameErrorAs(AnyError(Other{})), chain),
+            "failed, whose chain does not hold the same error");
+  EXPECT_EQ(testing::DescribeMatcher<const AnyError&>(HasSameErrorAs(cause)),
+            "has an error the same as \"missing port\" in its chain");
+}
+
+TEST(Matchers, HasMessage) {
+  EXPECT_THAT(sample(), HasMessage("loading: missing port"));
+  EXPECT_THAT(Result<int>(sample()), HasMessage(HasSubstr("missing")));
+  EXPECT_THAT(sample(), Not(HasMessage("missing port")));
+  EXPECT_EQ(explained(HasMessage("x"), sample()),
+            "failed, whose message is \"loading: missing port\"");
+  EXPECT_EQ(testing::DescribeMatcher<const AnyError&>(HasMessage(HasSubstr("port"))),
+            "has a message that has substring \"port\"");
+}
+
+TEST(Matchers, AFailureShowsTheChain) {
+  EXPECT_NONFATAL_FAILURE(EXPECT_THAT(Result<int>(sample()), HasValue(1)),
+                          "  Actual: " + chain_text + ", which holds an error");
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(sample(), AnyError(Other{})), "the error chain:\nother at ");
+}
+
+}  // namespace
