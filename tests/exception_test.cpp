@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -26,7 +27,8 @@ using error_chain::ExceptionError;
 using error_chain::first_in_chain;
 using error_chain::Result;
 
-// An exception of the user's own, not derived from std::exception.
+// An exception of the user's own, not derived from std::exception, as some
+// libraries throw.
 struct Refused {
   int code;
 };
@@ -52,64 +54,71 @@ AnyError caught_and_wrapped(Thrower thrower) {
   return {};
 }
 
-TEST(Exception, IsKeptIntactAndFoundInTheChain) {
-  struct Case {
-    const char* what;
-    AnyError chain;
-    std::string message;
-  };
-  const std::vector<Case> cases = {
-      {"a user exception type", caught_and_wrapped([] { throw ParseFailure("bad key", 7); }),
-       "loading: bad key"},
-      {"a standard exception", caught_and_wrapped([] { throw std::out_of_range("index 9"); }),
-       "loading: index 9"},
-      {"a value of no exception type", caught_and_wrapped([] { throw Refused{61}; }),
-       "loading: an exception of a type not derived from std::exception"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.chain.Error(), c.message) << c.what;
-    EXPECT_NE(first_in_chain<ExceptionError>(c.chain), nullptr) << c.what;
-  }
-  // Each is thrown again as the very object that was caught.
-  const ExceptionError* parse = first_in_chain<ExceptionError>(cases[0].chain);
+// The `Wanted` that `thrower` throws, with its address when caught; nothing
+// when it throws something else or returns.
+template <class Wanted>
+struct Caught {
+  std::optional<Wanted> copy;
+  const void* address = nullptr;
+};
+template <class Wanted, class Thrower>
+Caught<Wanted> caught(Thrower thrower) {
   try {
-    parse->rethrow();
-    ADD_FAILURE() << "rethrow returned";
-  } catch (const ParseFailure& again) {
-    EXPECT_EQ(again.line, 7);
-    EXPECT_STREQ(again.what(), "bad key");
+    thrower();
+  } catch (const Wanted& exception) {
+    return {exception, &exception};
+  } catch (...) {  // NOLINT(bugprone-empty-catch): anything else is no `Wanted`
   }
-  EXPECT_THROW(first_in_chain<ExceptionError>(cases[1].chain)->rethrow(), std::out_of_range);
-  try {
-    first_in_chain<ExceptionError>(cases[2].chain)->rethrow();
-    ADD_FAILURE() << "rethrow returned";
-  } catch (const Refused& again) {
-    EXPECT_EQ(again.code, 61);
+  return {};
+}
+
+void rethrow_from(const AnyError& chain) { first_in_chain<ExceptionError>(chain)->rethrow(); }
+
+// One exception of each kind, caught and wrapped: a user type, a standard
+// one, and a value of no exception type.
+class CaughtException : public testing::Test {
+ protected:
+  // NOLINTNEXTLINE(hicpp-exception-baseclass): a throw of no exception type is the case
+  const AnyError refused = caught_and_wrapped([] { throw Refused{61}; });
+  const AnyError parse = caught_and_wrapped([] { throw ParseFailure("bad key", 7); });
+  const AnyError standard = caught_and_wrapped([] { throw std::out_of_range("index 9"); });
+};
+
+TEST_F(CaughtException, GivesItsMessageAndIsFoundInTheChain) {
+  EXPECT_EQ(parse.Error(), "loading: bad key");
+  EXPECT_EQ(standard.Error(), "loading: index 9");
+  EXPECT_EQ(refused.Error(), "loading: an exception of a type not derived from std::exception");
+  for (const AnyError* chain : {&parse, &standard, &refused}) {
+    EXPECT_NE(first_in_chain<ExceptionError>(*chain), nullptr) << chain->Error();
   }
 }
 
-TEST(Exception, RethrowsTheSameObject) {
-  const void* thrown = nullptr;
-  const AnyError chain = caught_and_wrapped([&thrown] {
-    ParseFailure failure("x", 1);
-    try {
-      throw failure;
-    } catch (const ParseFailure& inside) {
-      thrown = &inside;
-      throw;
-    }
+TEST_F(CaughtException, IsThrownAgainAsItWas) {
+  const Caught<ParseFailure> parse_again = caught<ParseFailure>([&] { rethrow_from(parse); });
+  ASSERT_TRUE(parse_again.copy.has_value());
+  EXPECT_EQ(parse_again.copy->line, 7);
+  EXPECT_STREQ(parse_again.copy->what(), "bad key");
+  EXPECT_TRUE(caught<std::out_of_range>([&] { rethrow_from(standard); }).copy.has_value());
+  const Caught<Refused> refused_again = caught<Refused>([&] { rethrow_from(refused); });
+  ASSERT_TRUE(refused_again.copy.has_value());
+  EXPECT_EQ(refused_again.copy->code, 61);
+}
+
+TEST(Exception, RethrowsTheVeryObjectThatWasCaught) {
+  std::exception_ptr original;
+  const AnyError chain = caught_and_wrapped([&original] {
+    original = std::make_exception_ptr(ParseFailure("x", 1));
+    std::rethrow_exception(original);
   });
-  try {
-    first_in_chain<ExceptionError>(chain)->rethrow();
-  } catch (const ParseFailure& again) {
-    EXPECT_EQ(&again, thrown);
-  }
+  EXPECT_EQ(first_in_chain<ExceptionError>(chain)->exception(), original);
+  const void* first = caught<ParseFailure>([&] { std::rethrow_exception(original); }).address;
+  EXPECT_EQ(caught<ParseFailure>([&] { rethrow_from(chain); }).address, first);
 }
 
 TEST(Exception, OutsideAHandlerSaysSoAndRethrowsNothingUndefined) {
   const AnyError none = error_chain::current_exception();
   EXPECT_EQ(none.Error(), "no exception was being handled");
-  const ExceptionError* held = first_in_chain<ExceptionError>(none);
+  const auto* held = first_in_chain<ExceptionError>(none);
   ASSERT_NE(held, nullptr);
   EXPECT_FALSE(held->exception());
   EXPECT_THROW(held->rethrow(), std::bad_exception);
@@ -117,26 +126,25 @@ TEST(Exception, OutsideAHandlerSaysSoAndRethrowsNothingUndefined) {
 
 TEST(Exception, AThrownChainIsCaughtWholeWithItsTypedCause) {
   const AnyError chain = error_chain::wrap("sync: %w", Missing{"port"});
-  try {
-    error_chain::throw_error(chain);
-  } catch (const std::exception& caught) {
-    EXPECT_STREQ(caught.what(), "sync: missing port");
-    const AnyError back = error_chain::current_exception();
-    EXPECT_EQ(back, chain);
-    ASSERT_NE(first_in_chain<Missing>(back), nullptr);
-    EXPECT_EQ(first_in_chain<Missing>(back)->field, "port");
-  }
-  // So is the chain that `value()` throws on a result that holds one.
-  const Result<int> failed = chain;
-  try {
-    static_cast<void>(failed.value());
-  } catch (const error_chain::ErrorException& caught) {
-    EXPECT_EQ(caught.error(), chain);
-    EXPECT_EQ(error_chain::current_exception(), chain);
-  }
+  const Caught<error_chain::ErrorException> thrown =
+      caught<error_chain::ErrorException>([&] { error_chain::throw_error(chain); });
+  ASSERT_TRUE(thrown.copy.has_value());
+  EXPECT_STREQ(thrown.copy->what(), "sync: missing port");
+  EXPECT_EQ(thrown.copy->error(), chain);
 }
 
-TEST(Exception, TryInvokeTurnsACallThatMayThrowIntoAResult) {
+TEST(Exception, CaughtThroughCurrentExceptionAThrownChainIsTheSameChain) {
+  const AnyError chain = error_chain::wrap("sync: %w", Missing{"port"});
+  const AnyError back = caught_and_wrapped([&] { error_chain::throw_error(chain); });
+  EXPECT_EQ(back.cause(), chain);
+  ASSERT_NE(first_in_chain<Missing>(back), nullptr);
+  EXPECT_EQ(first_in_chain<Missing>(back)->field, "port");
+  // So is the chain that `value()` throws on a result that holds one.
+  const Result<int> failed = chain;
+  EXPECT_EQ(caught_and_wrapped([&] { static_cast<void>(failed.value()); }).cause(), chain);
+}
+
+TEST(TryInvoke, GivesTheValueOrTheException) {
   const Result<int> value = error_chain::try_invoke([](int number) { return number * 2; }, 21);
   ASSERT_TRUE(value.has_value());
   EXPECT_EQ(*value, 42);
@@ -145,9 +153,11 @@ TEST(Exception, TryInvokeTurnsACallThatMayThrowIntoAResult) {
   ASSERT_FALSE(thrown.has_value());
   EXPECT_EQ(thrown.error().Error(), "no");
   EXPECT_FALSE(thrown.error().location().known());
+}
 
-  const Result<void> done = error_chain::try_invoke([] {});
-  EXPECT_TRUE(done.has_value());
+TEST(TryInvoke, OfVoidAndOfAResult) {
+  EXPECT_TRUE(error_chain::try_invoke([] {}).has_value());
+  // NOLINTNEXTLINE(hicpp-exception-baseclass): a throw of no exception type is the case
   const Result<void> refused = error_chain::try_invoke([] { throw Refused{1}; });
   ASSERT_FALSE(refused.has_value());
   EXPECT_NE(first_in_chain<ExceptionError>(refused.error()), nullptr);

@@ -31,7 +31,8 @@ struct Missing {
 };
 
 struct Other {
-  [[nodiscard]] std::string Error() const { return "other"; }
+  std::string text = "other";
+  [[nodiscard]] std::string Error() const { return text; }
 };
 
 const AnyError& sample() {
@@ -47,7 +48,7 @@ std::string explained(const Matcher& matcher, const Value& value) {
   return (matched ? "matched, " : "failed, ") + listener.str();
 }
 
-const std::string chain_text = "the error chain:\n" + error_chain::render(sample());
+std::string chain_text() { return "the error chain:\n" + error_chain::render(sample()); }
 
 TEST(Matchers, HasValue) {
   const Result<int> seven = 7;
@@ -117,7 +118,7 @@ TEST(Matchers, HasMessage) {
 
 TEST(Matchers, AFailureShowsTheChain) {
   EXPECT_NONFATAL_FAILURE(EXPECT_THAT(Result<int>(sample()), HasValue(1)),
-                          "  Actual: " + chain_text + ", which holds an error");
+                          "  Actual: " + chain_text() + ", which holds an error");
   EXPECT_NONFATAL_FAILURE(EXPECT_EQ(sample(), AnyError(Other{})), "the error chain:\nother at ");
 }
 

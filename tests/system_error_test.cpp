@@ -63,7 +63,7 @@ TEST(SystemError, IsFoundByAnEquivalentConditionThroughLayers) {
     const AnyError chain = three_layers_around(c.code);
     EXPECT_EQ(error_chain::has_condition(chain, c.condition), c.found) << c.what;
     EXPECT_EQ(error_chain::first_error_code(chain), c.code) << c.what;
-    const SystemError* found = error_chain::first_in_chain<SystemError>(chain);
+    const auto* found = error_chain::first_in_chain<SystemError>(chain);
     ASSERT_NE(found, nullptr) << c.what;
     EXPECT_EQ(found->code(), c.code) << c.what;
   }
@@ -71,9 +71,10 @@ TEST(SystemError, IsFoundByAnEquivalentConditionThroughLayers) {
 
 TEST(SystemError, AChainWithoutCodesHasNone) {
   struct Plain {
-    [[nodiscard]] std::string Error() const { return "plain"; }
+    std::string text;
+    [[nodiscard]] std::string Error() const { return text; }
   };
-  const AnyError chain = wrap("ctx: %w", Plain{});
+  const AnyError chain = wrap("ctx: %w", Plain{"plain"});
   EXPECT_FALSE(error_chain::has_condition(chain, std::errc::no_such_file_or_directory));
   EXPECT_FALSE(error_chain::has_condition(AnyError(), std::errc::no_such_file_or_directory));
   EXPECT_EQ(error_chain::first_error_code(chain), std::error_code());

@@ -304,6 +304,12 @@ class ValueNode final : public Node {
   Value value_;
 };
 
+// The value that `node` holds, which must be a `Value`, as `has_type` tells.
+template <class Value>
+const Value& value_in(const Node& node) noexcept {
+  return static_cast<const ValueNode<Value>&>(node).value();
+}
+
 // The alignment of an allocation that starts with a node for a `Value`.
 template <class Value>
 inline constexpr std::size_t value_node_alignment =

@@ -62,17 +62,7 @@ class ExceptionError {
 // says no exception was being handled.
 [[nodiscard]] AnyError current_exception(SourceLocation where = SourceLocation::current());
 
-// Calls `function` with `arguments`: its value, or, when it throws, the
-// exception as `current_exception()` makes it, with no place of its own (the
-// throw's is not known). A function that returns a `Result` gives that
-// `Result` as it is.
-template <class Function, class... Arguments>
-[[nodiscard]] auto try_invoke(Function&& function, Arguments&&... arguments);
-
-// ---------------------------------------------------------------------------
-
 namespace detail {
-
 template <class Type>
 struct result_of_call {
   using type = Result<Type>;
@@ -82,7 +72,21 @@ struct result_of_call<Result<Type>> {
   using type = Result<Type>;
 };
 
+// What `try_invoke` returns for a call of `Function` with `Arguments`.
+template <class Function, class... Arguments>
+using TryInvokeResult = typename result_of_call<
+    std::remove_cvref_t<std::invoke_result_t<Function, Arguments...>>>::type;
 }  // namespace detail
+
+// Calls `function` with `arguments`: its value, or, when it throws, the
+// exception as `current_exception()` makes it, with no place of its own (the
+// throw's is not known). A function that returns a `Result` gives that
+// `Result` as it is.
+template <class Function, class... Arguments>
+[[nodiscard]] detail::TryInvokeResult<Function, Arguments...> try_invoke(Function&& function,
+                                                                         Arguments&&... arguments);
+
+// ---------------------------------------------------------------------------
 
 inline ExceptionError::ExceptionError(std::exception_ptr exception)
     : exception_(std::move(exception)) {
@@ -120,19 +124,17 @@ inline AnyError current_exception(SourceLocation where) {
 }
 
 template <class Function, class... Arguments>
-auto try_invoke(Function&& function, Arguments&&... arguments) {
-  using Returned = std::invoke_result_t<Function, Arguments...>;
-  using Outcome = typename detail::result_of_call<std::remove_cvref_t<Returned>>::type;
+detail::TryInvokeResult<Function, Arguments...> try_invoke(Function&& function,
+                                                           Arguments&&... arguments) {
   try {
-    if constexpr (std::is_void_v<Returned>) {
+    if constexpr (std::is_void_v<std::invoke_result_t<Function, Arguments...>>) {
       std::invoke(std::forward<Function>(function), std::forward<Arguments>(arguments)...);
-      return Outcome();
+      return {};
     } else {
-      return Outcome(
-          std::invoke(std::forward<Function>(function), std::forward<Arguments>(arguments)...));
+      return std::invoke(std::forward<Function>(function), std::forward<Arguments>(arguments)...);
     }
   } catch (...) {
-    return Outcome(current_exception(SourceLocation()));
+    return current_exception(SourceLocation());
   }
 }
 

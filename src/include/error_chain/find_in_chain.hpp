@@ -53,7 +53,7 @@ const Type* first_in_chain(const AnyError& error) noexcept {
   for (const detail::Node* node = detail::NodeAccess::node(error); node != nullptr;
        node = node->cause()) {
     if (node->has_type<Wanted>()) {
-      return &static_cast<const detail::ValueNode<Wanted>*>(node)->value();
+      return &detail::value_in<Wanted>(*node);
     }
   }
   return nullptr;

@@ -21,7 +21,7 @@
 template <>
 struct fmt::formatter<error_chain::AnyError> {
   constexpr auto parse(format_parse_context& context) -> decltype(context.begin()) {
-    auto at = context.begin();
+    const auto* at = context.begin();
     if (!error_chain::detail::parse_presentation(at, context.end(), render_)) {
       FMT_THROW(format_error(error_chain::detail::unknown_presentation));
     }

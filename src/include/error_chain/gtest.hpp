@@ -47,7 +47,7 @@ template <class Inner>
 
 // The same, where `inner` matches that error, as a `const AnyError&`.
 [[nodiscard]] testing::PolymorphicMatcher<detail::ChainMatcher> HasError(
-    testing::Matcher<const AnyError&> inner);
+    const testing::Matcher<const AnyError&>& inner);
 
 // An error whose chain holds an error of exactly type `Type` (as
 // `first_in_chain` finds it) that `inner` matches.
@@ -63,7 +63,7 @@ template <class Target>
 // An error whose chain's message `inner` matches (a string matcher, or a
 // string to compare with).
 [[nodiscard]] testing::PolymorphicMatcher<detail::ChainMatcher> HasMessage(
-    testing::Matcher<const std::string&> inner);
+    const testing::Matcher<const std::string&>& inner);
 
 // How GoogleTest prints an error: its render, or that it holds none.
 void PrintTo(const AnyError& error, std::ostream* out);
@@ -148,8 +148,8 @@ class HasValueMatcher {
  public:
   explicit HasValueMatcher(Inner inner) : inner_(std::move(inner)) {}
 
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   template <class T>
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   operator testing::Matcher<const Result<T>&>() const {
     return testing::MakeMatcher(new Typed<T>(inner_));  // NOLINT(cppcoreguidelines-owning-memory)
   }
@@ -215,7 +215,7 @@ detail::HasValueMatcher<Inner> HasValue(Inner inner) {
 inline testing::PolymorphicMatcher<detail::ChainMatcher> HasError() { return HasError(testing::_); }
 
 inline testing::PolymorphicMatcher<detail::ChainMatcher> HasError(
-    testing::Matcher<const AnyError&> inner) {
+    const testing::Matcher<const AnyError&>& inner) {
   return testing::MakePolymorphicMatcher(detail::ChainMatcher(
       [inner](const AnyError& error, testing::MatchResultListener& listener) {
         listener << "which holds an error";
@@ -265,7 +265,7 @@ testing::PolymorphicMatcher<detail::ChainMatcher> HasSameErrorAs(Target target) 
 }
 
 inline testing::PolymorphicMatcher<detail::ChainMatcher> HasMessage(
-    testing::Matcher<const std::string&> inner) {
+    const testing::Matcher<const std::string&>& inner) {
   return testing::MakePolymorphicMatcher(detail::ChainMatcher(
       [inner](const AnyError& error, testing::MatchResultListener& listener) {
         const std::string message = error.Error();

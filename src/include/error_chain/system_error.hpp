@@ -91,14 +91,13 @@ inline std::string SystemError::Error() const {
 inline bool SystemError::Is(const AnyError& target) const noexcept {
   const detail::Node* node = detail::NodeAccess::node(target);
   return node != nullptr && node->has_type<SystemError>() &&
-         static_cast<const detail::ValueNode<SystemError>*>(node)->value().code_ == code_;
+         detail::value_in<SystemError>(*node).code_ == code_;
 }
 
 inline bool has_condition(const AnyError& error, const std::error_condition& condition) noexcept {
   for (const detail::Node* node = detail::NodeAccess::node(error); node != nullptr;
        node = node->cause()) {
-    if (node->has_type<SystemError>() &&
-        static_cast<const detail::ValueNode<SystemError>*>(node)->value().code() == condition) {
+    if (node->has_type<SystemError>() && detail::value_in<SystemError>(*node).code() == condition) {
       return true;
     }
   }
@@ -106,7 +105,7 @@ inline bool has_condition(const AnyError& error, const std::error_condition& con
 }
 
 inline std::error_code first_error_code(const AnyError& error) noexcept {
-  const SystemError* found = first_in_chain<SystemError>(error);
+  const auto* found = first_in_chain<SystemError>(error);
   return found == nullptr ? std::error_code() : found->code();
 }
 
