@@ -71,7 +71,7 @@ int main() {
   const bool right = error.Error() == "sync (try 2): a.toml: a.toml not found" && file != nullptr &&
                      file->path == "a.toml" && error_chain::find_in_chain(error, missing) &&
                      missing.name == "a.toml" && !error_chain::render(error).empty() &&
-                     error_chain::version_major == 1;
+                     error_chain::version_major == 2;
   if (!right) {
     return 1;
   }

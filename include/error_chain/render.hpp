@@ -6,8 +6,8 @@
 // value as its own message, and either followed by " at FILE:LINE" when the
 // place that made it is known.
 //
-//   reading settings.toml (attempt 2): %w at src/sync.cpp:41
-//   missing field: Test1 at src/sync.cpp:17
+//     reading settings.toml (attempt 2): %w at src/sync.cpp:41
+//     missing field: Test1 at src/sync.cpp:17
 #pragma once
 
 #include <array>

@@ -130,7 +130,9 @@ class [[nodiscard]] Result {
                 "a Result holds an object type or void");
 
  public:
+  // The type of the value it may hold.
   using value_type = T;
+  // The type of the error it may hold.
   using error_type = AnyError;
 
   // A value-initialized `T`, or success for `Result<void>`, as
@@ -192,6 +194,7 @@ class [[nodiscard]] Result {
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   Result(detail::Propagated&& propagated) noexcept : error_(std::move(propagated.error)) {}
 
+  // A copy: of the value, or sharing the error.
   Result(const Result& other) requires(std::is_void_v<T> || std::is_copy_constructible_v<T>)
       : error_(other.error_) {
     if constexpr (!std::is_void_v<T>) {
@@ -215,6 +218,7 @@ class [[nodiscard]] Result {
     }
   }
 
+  // Holds a copy of what `other` holds: its value, or its error, shared.
   Result& operator=(const Result& other) requires(std::is_void_v<T> ||
                                                   std::is_copy_constructible_v<T>) {
     if (this != &other) {
@@ -223,6 +227,7 @@ class [[nodiscard]] Result {
     return *this;
   }
 
+  // Holds what `other` held, which is left valid but unspecified.
   Result& operator=(Result&& other) noexcept(
       std::is_void_v<T> ||
       std::is_nothrow_move_constructible_v<T>) requires(std::is_void_v<T> ||
@@ -247,6 +252,7 @@ class [[nodiscard]] Result {
       return has_value_;
     }
   }
+  // The same as `has_value()`.
   explicit operator bool() const noexcept { return has_value(); }
 
   // The held value. Called on an error it aborts, printing the chain.
@@ -255,21 +261,25 @@ class [[nodiscard]] Result {
     require_value();
     return storage_.get();
   }
+  // The same, on a const `Result`.
   template <class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] const Self& operator*() const& noexcept {
     require_value();
     return storage_.get();
   }
+  // The same, on an rvalue `Result`, whose contents it moves out.
   template <class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] Self&& operator*() && noexcept {
     require_value();
     return std::move(storage_).get();
   }
+  // The same, on a non-const `Result`.
   template <class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] Self* operator->() noexcept {
     require_value();
     return &storage_.get();
   }
+  // The same, on a const `Result`.
   template <class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] const Self* operator->() const noexcept {
     require_value();
@@ -283,11 +293,13 @@ class [[nodiscard]] Result {
     throw_unless_value();
     return storage_.get();
   }
+  // The same, on a const `Result`.
   template <class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] const Self& value() const& {
     throw_unless_value();
     return storage_.get();
   }
+  // The same, on an rvalue `Result`, whose contents it moves out.
   template <class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] Self&& value() && {
     throw_unless_value();
@@ -304,6 +316,7 @@ class [[nodiscard]] Result {
     }
     return error_;
   }
+  // The same, on an rvalue `Result`, whose contents it moves out.
   [[nodiscard]] AnyError error() && noexcept {
     static_cast<void>(std::as_const(*this).error());
     return std::move(error_);
@@ -314,6 +327,7 @@ class [[nodiscard]] Result {
   requires(!std::is_void_v<Self>) [[nodiscard]] Self value_or(Fallback&& fallback) const& {
     return has_value() ? storage_.get() : static_cast<T>(std::forward<Fallback>(fallback));
   }
+  // The same, on an rvalue `Result`, whose contents it moves out.
   template <class Fallback, class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] Self value_or(Fallback&& fallback) && {
     return has_value() ? std::move(storage_).get()
@@ -325,10 +339,12 @@ class [[nodiscard]] Result {
   auto and_then(Function&& function) & {
     return and_then_of(*this, std::forward<Function>(function));
   }
+  // The same, on a const `Result`.
   template <class Function>
   auto and_then(Function&& function) const& {
     return and_then_of(*this, std::forward<Function>(function));
   }
+  // The same, on an rvalue `Result`, whose contents it moves out.
   template <class Function>
   auto and_then(Function&& function) && {
     return and_then_of(std::move(*this), std::forward<Function>(function));
@@ -339,10 +355,12 @@ class [[nodiscard]] Result {
   auto transform(Function&& function) & {
     return transform_of(*this, std::forward<Function>(function));
   }
+  // The same, on a const `Result`.
   template <class Function>
   auto transform(Function&& function) const& {
     return transform_of(*this, std::forward<Function>(function));
   }
+  // The same, on an rvalue `Result`, whose contents it moves out.
   template <class Function>
   auto transform(Function&& function) && {
     return transform_of(std::move(*this), std::forward<Function>(function));
@@ -357,6 +375,7 @@ class [[nodiscard]] Result {
     }
     return std::invoke(std::forward<Function>(function), error_);
   }
+  // The same, on an rvalue `Result`, whose contents it moves out.
   template <class Function>
   Result or_else(Function&& function) && {
     if (has_value()) {
@@ -374,6 +393,7 @@ class [[nodiscard]] Result {
     }
     return Result{AnyError{std::invoke(std::forward<Function>(function), error_)}};
   }
+  // The same, on an rvalue `Result`, whose contents it moves out.
   template <class Function>
   Result transform_error(Function&& function) && {
     if (has_value()) {
@@ -397,6 +417,7 @@ class [[nodiscard]] Result {
                                            format.cause_at(), format.location(), format.plan(),
                                            format.hexadecimal(), operands...)};
   }
+  // The same, on a non-const `Result`.
   template <class... Operands>
   Result wrap_error(ContextFormat<std::type_identity_t<Operands>...> format,
                     const Operands&... operands) const& {
@@ -434,14 +455,16 @@ class [[nodiscard]] Result {
   }
 #endif
 
-  // For the propagation macros: the held error, taken or shared.
+  // For the propagation macros: the held error, taken.
   [[nodiscard]] detail::Propagated propagate() && noexcept { return {std::move(error_)}; }
+  // For the propagation macros: the held error, shared.
   [[nodiscard]] detail::Propagated propagate() const& noexcept { return {error_}; }
   // For the propagation macros, once they have checked: the held value.
   template <class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] Self&& checked_value() && noexcept {
     return std::move(storage_).get();
   }
+  // The same, on a const `Result`.
   template <class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] const Self& checked_value() const& noexcept {
     return storage_.get();

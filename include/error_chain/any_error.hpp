@@ -20,6 +20,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "error_chain/detail/gdb_printers.hpp"
 #include "error_chain/detail/node.hpp"
 #include "error_chain/detail/type_identity.hpp"
 #include "error_chain/error.hpp"
@@ -81,10 +82,16 @@ class AnyError {
                   "and must be movable");
   }
 
+  // Shares the error that `other` holds.
   AnyError(const AnyError& other) noexcept;
+  // Takes the error that `other` held; `other` then holds none.
   AnyError(AnyError&& other) noexcept;
+  // Shares the error that `other` holds, dropping its own.
   AnyError& operator=(const AnyError& other) noexcept;
+  // Takes the error that `other` held, dropping its own; `other` then holds
+  // none.
   AnyError& operator=(AnyError&& other) noexcept;
+  // Drops its handle: the error goes when its last handle does.
   ~AnyError();
 
   // The message of the held error and its chain; empty when none is held.
@@ -119,6 +126,7 @@ class AnyError {
     return false;
   }
 
+  // Exchanges the errors that `left` and `right` hold.
   friend void swap(AnyError& left, AnyError& right) noexcept { std::swap(left.node_, right.node_); }
 
  private:

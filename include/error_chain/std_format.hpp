@@ -8,6 +8,8 @@
 
 #if __has_include(<format>)
 #include <format>
+}  // namespace std
+
 #endif
 
 #if __cpp_lib_format >= 201907L
@@ -21,8 +23,10 @@
 #include "error_chain/result.hpp"
 
 // An error chain: `{}` its message, `{:r}` its render.
+namespace std {
+
 template <>
-struct std::formatter<error_chain::AnyError, char> {
+struct formatter<error_chain::AnyError, char> {
   constexpr auto parse(std::format_parse_context& context) {
     auto at = context.begin();
     if (!error_chain::detail::parse_presentation(at, context.end(), render_)) {
@@ -44,11 +48,11 @@ struct std::formatter<error_chain::AnyError, char> {
 // A result: its value as `{}` formats it, or its error as above.
 template <class T>
 requires std::is_void_v<T> || std::is_default_constructible_v<std::formatter<T, char>>
-struct std::formatter<error_chain::Result<T>, char> : std::formatter<error_chain::AnyError, char> {
+struct formatter<error_chain::Result<T>, char> : formatter<error_chain::AnyError, char> {
   template <class Context>
   auto format(const error_chain::Result<T>& result, Context& context) const {
     if (!result.has_value()) {
-      return std::formatter<error_chain::AnyError, char>::format(result.error(), context);
+      return formatter<error_chain::AnyError, char>::format(result.error(), context);
     }
     if constexpr (std::is_void_v<T>) {
       return std::format_to(context.out(), "{}", error_chain::detail::success_text);
@@ -57,5 +61,7 @@ struct std::formatter<error_chain::Result<T>, char> : std::formatter<error_chain
     }
   }
 };
+
+}  // namespace std
 
 #endif

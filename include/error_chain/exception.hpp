@@ -8,11 +8,11 @@
 // and catching it gives the same chain back. Only in builds with exceptions:
 // without them this header declares nothing.
 //
-//   try {
-//     parse(text);
-//   } catch (...) {
-//     return error_chain::wrap("parsing %s: %w", path, error_chain::current_exception());
-//   }
+//     try {
+//       parse(text);
+//     } catch (...) {
+//       return error_chain::wrap("parsing %s: %w", path, error_chain::current_exception());
+//     }
 #pragma once
 
 #if __cpp_exceptions

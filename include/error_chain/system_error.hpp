@@ -8,9 +8,9 @@
 // depth), and `first_error_code` gives the outermost code, for an API that
 // must return one.
 //
-//   if (::open(path, O_RDONLY) < 0) {
-//     return error_chain::wrap("open %s: %w", path, error_chain::SystemError(errno));
-//   }
+//     if (::open(path, O_RDONLY) < 0) {
+//       return error_chain::wrap("open %s: %w", path, error_chain::SystemError(errno));
+//     }
 #pragma once
 
 #include <concepts>
@@ -47,6 +47,7 @@ class SystemError {
   }
   explicit SystemError(Code code) noexcept : code_(make_error_code(code)) {}
 
+  // The code it holds.
   [[nodiscard]] std::error_code code() const noexcept { return code_; }
 
   // The code's own message, as its category words it. A code from a category
@@ -60,6 +61,7 @@ class SystemError {
   // the same value in the same category.
   [[nodiscard]] bool Is(const AnyError& target) const noexcept;
 
+  // Equal when their codes are.
   friend bool operator==(const SystemError&, const SystemError&) = default;
 
  private:

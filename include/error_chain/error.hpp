@@ -33,11 +33,13 @@ concept error = requires(const Type& value) {
 template <class Type>
 struct error_name_of {};
 
+// The name of a type that declares its own.
 template <class Type>
 requires requires {
   { Type::error_name } -> std::convertible_to<std::string_view>;
 }
 struct error_name_of<Type> {
+  // The declared name.
   static constexpr std::string_view value = Type::error_name;
 };
 

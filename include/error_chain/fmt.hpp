@@ -18,8 +18,10 @@
 #include "error_chain/result.hpp"
 
 // An error chain: `{}` its message, `{:r}` its render.
+namespace fmt {
+
 template <>
-struct fmt::formatter<error_chain::AnyError> {
+struct formatter<error_chain::AnyError> {
   constexpr auto parse(format_parse_context& context) -> decltype(context.begin()) {
     const auto* at = context.begin();
     if (!error_chain::detail::parse_presentation(at, context.end(), render_)) {
@@ -41,14 +43,13 @@ struct fmt::formatter<error_chain::AnyError> {
 
 // A result: its value as `{}` formats it, or its error as above.
 template <class T>
-requires std::is_void_v<T> ||
-    fmt::is_formattable<T>::value struct fmt::formatter<error_chain::Result<T>>
-    : fmt::formatter<error_chain::AnyError> {
+requires(std::is_void_v<T> || is_formattable<T>::value) struct formatter<error_chain::Result<T>>
+    : formatter<error_chain::AnyError> {
   template <class Context>
   auto format(const error_chain::Result<T>& result, Context& context) const
       -> decltype(context.out()) {
     if (!result.has_value()) {
-      return fmt::formatter<error_chain::AnyError>::format(result.error(), context);
+      return formatter<error_chain::AnyError>::format(result.error(), context);
     }
     if constexpr (std::is_void_v<T>) {
       return fmt::format_to(context.out(), "{}", error_chain::detail::success_text);
@@ -57,3 +58,5 @@ requires std::is_void_v<T> ||
     }
   }
 };
+
+}  // namespace fmt

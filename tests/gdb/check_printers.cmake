@@ -1,0 +1,25 @@
+# Runs the program under gdb, prints each of its errors and results, and
+# checks what gdb shows: only what the program's own section loads, as gdb
+# reads no init file here.
+# Run as: cmake -DGDB=<gdb> -DPROGRAM=<program> -P check_printers.cmake
+execute_process(
+  COMMAND ${GDB} -batch -nx -iex "set auto-load safe-path /" -ex "break stop_here" -ex run
+    -ex up -ex "print error" -ex "print inner" -ex "print none" -ex "print good"
+    -ex "print bad" -ex "print done" ${PROGRAM}
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "gdb failed (${result}):\n${output}\n${errors}")
+endif()
+set(expected
+  [[$1 = depth 3, "sync \"quoted\": read a.toml: missing port" = {"sync \"quoted\": %w", "read a.toml: %w", {field = "port", line = 3}}]]
+  [[$2 = depth 2, "read a.toml: missing port" = {"read a.toml: %w", {field = "port", line = 3}}]]
+  [[$3 = no error]]
+  [[$4 = value = {value = 5}]]
+  [[$5 = error = {error = depth 3, "sync \"quoted\": read a.toml: missing port" = {]]
+  [[$6 = value]])
+foreach(line IN LISTS expected)
+  string(FIND "${output}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "gdb did not show:\n${line}\nIt showed:\n${output}\n${errors}")
+  endif()
+endforeach()
