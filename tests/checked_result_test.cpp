@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "error_chain/gtest.hpp"
 #include "error_chain/result.hpp"
 
 #ifndef ERROR_CHAIN_CHECKED

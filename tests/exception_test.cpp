@@ -12,6 +12,7 @@
 #include "error_chain/any_error.hpp"
 #include "error_chain/exception.hpp"
 #include "error_chain/find_in_chain.hpp"
+#include "error_chain/gtest.hpp"
 #include "error_chain/result.hpp"
 #include "error_chain/wrap.hpp"
 

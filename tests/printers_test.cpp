@@ -8,6 +8,7 @@
 #include <string>
 
 #include "error_chain/any_error.hpp"
+#include "error_chain/gtest.hpp"
 #include "error_chain/ostream.hpp"
 #include "error_chain/render.hpp"
 #include "error_chain/result.hpp"

@@ -84,7 +84,8 @@ struct FormatPlan {
   bool complete = true;
 
   [[nodiscard]] constexpr std::size_t position(std::size_t index) const noexcept {
-    return static_cast<std::size_t>((directives >> (16 * index)) & max_position);
+    // Through 16 bits, which no size type is narrower than.
+    return static_cast<std::uint16_t>(directives >> (16 * index)) & max_position;
   }
   [[nodiscard]] constexpr Kind kind(std::size_t index) const noexcept {
     return static_cast<Kind>((directives >> (16 * index + 14)) & 0x3U);
@@ -106,9 +107,9 @@ struct FormatPlan {
         plan.complete = false;
         continue;
       }
-      plan.directives |= (static_cast<std::uint64_t>(at & max_position) |
-                          (static_cast<std::uint64_t>(kind) << 14U))
-                         << (16U * plan.count);
+      plan.directives |=
+          (std::uint64_t{at & max_position} | (static_cast<std::uint64_t>(kind) << 14U))
+          << (16U * plan.count);
       ++plan.count;
     }
     plan.literal_bytes = static_cast<std::uint32_t>(literal);

@@ -78,21 +78,23 @@ struct WrapText {
   std::span<const OperandText> operands;
   bool cause_takes_operand = true;
 
+  // The parameters are named apart from the members, so that a user's
+  // stricter warnings (-Wshadow) stay quiet.
   template <class Format>
-  WrapText(const Format& format, std::span<const OperandText> operands) noexcept
-      : WrapText(format.text(), format.plain(), format.cause_at(), format.location(), format.plan(),
-                 operands, Format::cause_takes_operand()) {}
+  WrapText(const Format& checked, std::span<const OperandText> texts) noexcept
+      : WrapText(checked.text(), checked.plain(), checked.cause_at(), checked.location(),
+                 checked.plan(), texts, Format::cause_takes_operand()) {}
 
-  WrapText(std::string_view format, bool plain, std::size_t cause_at, SourceLocation where,
-           FormatPlan plan, std::span<const OperandText> operands,
-           bool cause_takes_operand) noexcept
-      : format(format),
-        plain(plain),
-        cause_at(cause_at),
-        where(where),
-        plan(plan),
-        operands(operands),
-        cause_takes_operand(cause_takes_operand) {}
+  WrapText(std::string_view text, bool is_plain, std::size_t cause_position,
+           SourceLocation location, FormatPlan directives, std::span<const OperandText> texts,
+           bool takes_operand) noexcept
+      : format(text),
+        plain(is_plain),
+        cause_at(cause_position),
+        where(location),
+        plan(directives),
+        operands(texts),
+        cause_takes_operand(takes_operand) {}
 
   // How many bytes of its own text the wrap must keep. A plain format's text
   // is a static literal, which the wrap points into instead.

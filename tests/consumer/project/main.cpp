@@ -84,6 +84,11 @@ int main() {
       error_chain::has_condition(opened, std::errc::no_such_file_or_directory) &&
       error_chain::first_error_code(opened) == std::errc::no_such_file_or_directory &&
       out.str() == opened.Error() + "|6";
+#if RELATIVE_PLACES
+  if (error_chain::render(opened).find(" at main.cpp:") == std::string::npos) {
+    return 1;
+  }
+#endif
 #if __cpp_exceptions
   const error_chain::Result<int> thrown = error_chain::try_invoke([]() -> int { throw 1; });
   if (thrown.has_value()) {
