@@ -82,7 +82,7 @@ class CaughtException : public testing::Test {
   // NOLINTNEXTLINE(hicpp-exception-baseclass): a throw of no exception type is the case
   const AnyError refused = caught_and_wrapped([] { throw Refused{61}; });
   const AnyError parse = caught_and_wrapped([] { throw ParseFailure("bad key", 7); });
-  const AnyError standard = caught_and_wrapped([] { throw std::out_of_range("index 9"); });
+  const AnyError standard = caught_and_wrapped([] { throw std::runtime_error("index 9"); });
 };
 
 TEST_F(CaughtException, GivesItsMessageAndIsFoundInTheChain) {
@@ -99,7 +99,10 @@ TEST_F(CaughtException, IsThrownAgainAsItWas) {
   ASSERT_TRUE(parse_again.copy.has_value());
   EXPECT_EQ(parse_again.copy->line, 7);
   EXPECT_STREQ(parse_again.copy->what(), "bad key");
-  EXPECT_TRUE(caught<std::out_of_range>([&] { rethrow_from(standard); }).copy.has_value());
+  const Caught<std::runtime_error> standard_again =
+      caught<std::runtime_error>([&] { rethrow_from(standard); });
+  ASSERT_TRUE(standard_again.copy.has_value());
+  EXPECT_STREQ(standard_again.copy->what(), "index 9");
   const Caught<Refused> refused_again = caught<Refused>([&] { rethrow_from(refused); });
   ASSERT_TRUE(refused_again.copy.has_value());
   EXPECT_EQ(refused_again.copy->code, 61);

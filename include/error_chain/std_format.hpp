@@ -2,17 +2,18 @@
 //
 // The same presentations as fmt.hpp gives {fmt}: `{}` an error's message, or
 // a result's value or its error's message; `{:r}` an error's render. Where
-// the standard library has no `<format>` (libstdc++ before 13), this header
-// declares nothing.
+// the standard library has no usable `<format>` (libstdc++ before 13, libc++
+// before 16 or without -fexperimental-library), this header declares nothing.
 #pragma once
 
 #if __has_include(<format>)
 #include <format>
-}  // namespace std
-
 #endif
 
-#if __cpp_lib_format >= 201907L
+// libc++ 16 has all that is used here, but does not announce `<format>` as
+// complete.
+#if __cpp_lib_format >= 201907L || (defined(_LIBCPP_VERSION) && _LIBCPP_VERSION >= 16000 && \
+                                    !defined(_LIBCPP_HAS_NO_INCOMPLETE_FORMAT))
 
 #include <algorithm>
 #include <string>
