@@ -94,15 +94,21 @@ TEST_F(CaughtException, GivesItsMessageAndIsFoundInTheChain) {
   }
 }
 
-TEST_F(CaughtException, IsThrownAgainAsItWas) {
+TEST_F(CaughtException, OfAUserTypeIsThrownAgainAsItWas) {
   const Caught<ParseFailure> parse_again = caught<ParseFailure>([&] { rethrow_from(parse); });
   ASSERT_TRUE(parse_again.copy.has_value());
   EXPECT_EQ(parse_again.copy->line, 7);
   EXPECT_STREQ(parse_again.copy->what(), "bad key");
+}
+
+TEST_F(CaughtException, OfAStandardTypeIsThrownAgainAsItWas) {
   const Caught<std::runtime_error> standard_again =
       caught<std::runtime_error>([&] { rethrow_from(standard); });
   ASSERT_TRUE(standard_again.copy.has_value());
   EXPECT_STREQ(standard_again.copy->what(), "index 9");
+}
+
+TEST_F(CaughtException, OfNoExceptionTypeIsThrownAgainAsItWas) {
   const Caught<Refused> refused_again = caught<Refused>([&] { rethrow_from(refused); });
   ASSERT_TRUE(refused_again.copy.has_value());
   EXPECT_EQ(refused_again.copy->code, 61);
