@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <type_traits>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/gtest.hpp"
 #include "error_chain/result.hpp"
+#include "error_chain/system_error.hpp"
 #include "error_chain/wrap.hpp"
 
 // An exception is copied as it is thrown and caught: a copy that could throw
@@ -123,6 +125,20 @@ TEST(Exception, RethrowsTheVeryObjectThatWasCaught) {
   EXPECT_EQ(first_in_chain<ExceptionError>(chain)->exception(), original);
   const void* first = caught<ParseFailure>([&] { std::rethrow_exception(original); }).address;
   EXPECT_EQ(caught<ParseFailure>([&] { rethrow_from(chain); }).address, first);
+}
+
+TEST(Exception, CarryingACodeHasItAsItsCause) {
+  const std::system_error thrown(std::make_error_code(std::errc::no_such_file_or_directory),
+                                 "open a.toml");
+  const AnyError chain = caught_and_wrapped([&] { throw thrown; });
+  EXPECT_EQ(chain.Error(), std::string("loading: ") + thrown.what());
+  EXPECT_TRUE(error_chain::has_condition(chain, std::errc::no_such_file_or_directory));
+  EXPECT_EQ(error_chain::first_error_code(chain), std::errc::no_such_file_or_directory);
+  EXPECT_NE(first_in_chain<ExceptionError>(chain), nullptr);
+  // An exception without a code has no cause.
+  const AnyError plain = caught_and_wrapped([] { throw std::runtime_error("no code"); });
+  EXPECT_FALSE(first_in_chain<ExceptionError>(plain)->cause());
+  EXPECT_FALSE(error_chain::first_error_code(plain));
 }
 
 TEST(Exception, OutsideAHandlerSaysSoAndRethrowsNothingUndefined) {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 
@@ -28,10 +29,14 @@
 #include "error_chain/error_exception.hpp"
 #include "error_chain/result.hpp"
 #include "error_chain/source_location.hpp"
+#include "error_chain/system_error.hpp"
 
 namespace error_chain {
 
-// An error made from an exception, which it keeps.
+// An error made from an exception, which it keeps. An exception that carries
+// a `std::error_code` (a `std::system_error`, such as
+// `std::filesystem::filesystem_error`) has that code as its cause, a
+// `SystemError`, so that `has_condition` and `first_error_code` find it.
 class ExceptionError {
  public:
   // Recognised by this name in every library and plugin.
@@ -44,6 +49,10 @@ class ExceptionError {
   // The message, taken when the error was made.
   [[nodiscard]] std::string Error() const { return message_; }
 
+  // The code that the exception carries, as a `SystemError`; none for an
+  // exception without one.
+  [[nodiscard]] const AnyError& cause() const noexcept { return code_; }
+
   // The exception itself.
   [[nodiscard]] const std::exception_ptr& exception() const noexcept { return exception_; }
 
@@ -54,6 +63,7 @@ class ExceptionError {
  private:
   std::exception_ptr exception_;
   std::string message_;
+  AnyError code_;
 };
 
 // The exception being handled, as an error made at `where`: the chain itself
@@ -96,6 +106,9 @@ inline ExceptionError::ExceptionError(std::exception_ptr exception)
   }
   try {
     std::rethrow_exception(exception_);
+  } catch (const std::system_error& caught) {
+    message_ = caught.what();
+    code_ = SystemError(caught.code());
   } catch (const std::exception& caught) {
     message_ = caught.what();
   } catch (...) {
