@@ -71,7 +71,7 @@ TEST(Fmt, FormatsTheMessageOrTheRender) {
   EXPECT_EQ(fmt::format("{}", Result<void>()), "success");
 }
 
-TEST(Fmt, RefusesAnUnknownSpec) {
+TEST(Fmt, RefusesAnUnknownSpecifier) {
   EXPECT_THROW(static_cast<void>(fmt::format(fmt::runtime("{:x}"), sample())), fmt::format_error);
   EXPECT_THROW(static_cast<void>(fmt::format(fmt::runtime("{:rr}"), sample())), fmt::format_error);
 }

@@ -1,6 +1,6 @@
 // The std::format printers, built against a standard library that has
 // <format> (libc++ 16 here): exits 0 when each presentation writes what the
-// {fmt} printers write, and an unknown spec is refused.
+// {fmt} printers write, and an unknown specifier is refused.
 
 #include <cstdio>
 #include <format>

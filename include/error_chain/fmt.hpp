@@ -3,7 +3,7 @@
 // `{}` formats an error as its chain's message and a result as its value, or
 // its error's message ("success" for a `Result<void>` without one); `{:r}`
 // formats an error as its `render`, one error a line, each line ended by a
-// line feed. Any other spec is a format error, found when the format string
+// line feed. Any other specifier is a format error, found when the format string
 // is checked. Needs {fmt} 9 or later; include it only where {fmt} is at hand.
 #pragma once
 

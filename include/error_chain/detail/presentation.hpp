@@ -13,8 +13,8 @@ namespace error_chain::detail {
 // What a `Result<void>` that holds no error shows.
 inline constexpr std::string_view success_text = "success";
 
-// Reads a format spec, `` (the message) or `r` (the render), from `at`, and
-// leaves `at` on what follows it; whether that is the spec's end.
+// Reads a format specifier, `` (the message) or `r` (the render), from `at`, and
+// leaves `at` on what follows it; whether that is the specifier's end.
 template <class Iterator>
 constexpr bool parse_presentation(Iterator& at, Iterator end, bool& render) {
   if (at != end && *at == 'r') {
@@ -29,7 +29,7 @@ inline std::string presentation_of(const AnyError& error, bool render) {
   return render ? error_chain::render(error) : error.Error();
 }
 
-// What the printers say of a spec that they do not know.
+// What the printers say of a specifier that they do not know.
 inline constexpr const char* unknown_presentation =
     "an error is formatted as {} (its message) or {:r} (its render, one error a line)";
 
