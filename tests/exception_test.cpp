@@ -128,10 +128,11 @@ TEST(Exception, RethrowsTheVeryObjectThatWasCaught) {
 }
 
 TEST(Exception, CarryingACodeHasItAsItsCause) {
-  const std::system_error thrown(std::make_error_code(std::errc::no_such_file_or_directory),
-                                 "open a.toml");
-  const AnyError chain = caught_and_wrapped([&] { throw thrown; });
-  EXPECT_EQ(chain.Error(), std::string("loading: ") + thrown.what());
+  const std::error_code missing = std::make_error_code(std::errc::no_such_file_or_directory);
+  const AnyError chain =
+      caught_and_wrapped([&missing] { throw std::system_error(missing, "open a.toml"); });
+  EXPECT_EQ(chain.Error(),
+            std::string("loading: ") + std::system_error(missing, "open a.toml").what());
   EXPECT_TRUE(error_chain::has_condition(chain, std::errc::no_such_file_or_directory));
   EXPECT_EQ(error_chain::first_error_code(chain), std::errc::no_such_file_or_directory);
   EXPECT_NE(first_in_chain<ExceptionError>(chain), nullptr);
