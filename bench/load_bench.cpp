@@ -13,7 +13,8 @@
 //   - result: this layer's Result, ERROR_CHAIN_TRY_ASSIGN and wrap_error.
 // Rows: load_ok (all lines parse; the time is per line), load_failing (the
 // first line is bad; the time is per load), with the heap allocations of one
-// failing load and the size of each approach's result of an int.
+// failing load after another and the size of each approach's result of an
+// int.
 
 #include <benchmark/benchmark.h>
 
@@ -277,6 +278,9 @@ void load_ok(benchmark::State& state, load_workload::Run run) {
 
 void load_failing(benchmark::State& state, load_workload::Run run, std::size_t result_size) {
   const std::vector<std::string> all = load_workload::lines(true);
+  // Counted as the loop below runs it: after a failing load, which leaves
+  // whatever an approach keeps for the next one.
+  benchmark::DoNotOptimize(run(all));
   const std::size_t before = allocation_counter::allocations();
   if (run(all)) {
     state.SkipWithError("a bad load succeeded");

@@ -10,6 +10,7 @@
 namespace {
 
 std::size_t allocation_count = 0;
+std::size_t deallocation_count = 0;
 std::size_t byte_count = 0;
 bool fail_next = false;
 
@@ -28,14 +29,21 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 
-void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory) noexcept {
+  if (memory != nullptr) {
+    ++deallocation_count;
+  }
+  std::free(memory);
+}
 
-void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t /*size*/) noexcept { operator delete(memory); }
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables,cppcoreguidelines-no-malloc,hicpp-no-malloc,cppcoreguidelines-owning-memory)
 
 namespace allocation_counter {
 
 std::size_t allocations() noexcept { return allocation_count; }
+
+std::size_t deallocations() noexcept { return deallocation_count; }
 
 std::size_t bytes() noexcept { return byte_count; }
 

@@ -10,6 +10,9 @@ namespace allocation_counter {
 // How many allocations the program has made so far.
 std::size_t allocations() noexcept;
 
+// How many of them the program has given back so far.
+std::size_t deallocations() noexcept;
+
 // How many bytes those allocations asked for.
 std::size_t bytes() noexcept;
 

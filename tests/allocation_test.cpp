@@ -8,6 +8,8 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "allocation_counter.hpp"
@@ -28,9 +30,16 @@ using field_errors::CustomError;
 using field_errors::CustomError2;
 using testing_chains::chain_of;
 
-// How many allocations `action` makes.
+// Gives the block that the thread keeps for its next error back to the heap,
+// so that what follows is counted as a thread that keeps none would make it.
+void without_kept_block() {
+  ::operator delete(std::exchange(error_chain::detail::kept_block.block, nullptr));
+}
+
+// How many allocations `action` makes, on a thread that keeps no block.
 template <class Action>
 std::size_t allocations_in(Action action) {
+  without_kept_block();
   const std::size_t before = allocation_counter::allocations();
   action();
   return allocation_counter::allocations() - before;
@@ -160,6 +169,35 @@ TEST(Allocations, AFailingLoadGrowsInTheRoomOfItsFirstAllocation) {
         << c.name_length;
     EXPECT_EQ(message, expected);
   }
+}
+
+TEST(Allocations, AFailingLoadAgainMakesOnlyItsMessage) {
+  const BadNumber bad{"x"};
+  const std::size_t own = allocations_in([&] { EXPECT_FALSE(bad.Error().empty()); });
+  auto failing_load = [] {
+    const error_chain::Result<int> loaded = load("x", "a.conf");
+    ASSERT_FALSE(loaded.has_value());
+    EXPECT_EQ(loaded.error().Error(), "loading a.conf: line 7: bad number 'x'");
+  };
+  failing_load();
+  // The block the first load gave back serves the second.
+  const std::size_t before = allocation_counter::allocations();
+  failing_load();
+  const std::size_t kept = error_chain::detail::keeps_blocks ? 0 : 1;
+  EXPECT_EQ(allocation_counter::allocations() - before, 1 + kept + own);
+}
+
+TEST(Allocations, EveryBlockGoesBackToTheHeapWhenItsThreadEnds) {
+  without_kept_block();
+  const std::size_t allocated = allocation_counter::allocations();
+  const std::size_t freed = allocation_counter::deallocations();
+  // Made and dropped on one thread, which keeps the block until it ends.
+  std::thread([] { const AnyError dropped = CustomError{"Test1"}; }).join();
+  // Made on this thread and dropped on another.
+  AnyError passed = CustomError{"Test1"};
+  std::thread([handed = std::move(passed)]() mutable { handed = AnyError(); }).join();
+  EXPECT_EQ(allocation_counter::allocations() - allocated,
+            allocation_counter::deallocations() - freed);
 }
 
 TEST(Allocations, NoneToAppendAMessageToABufferWithRoom) {

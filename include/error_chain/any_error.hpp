@@ -12,6 +12,7 @@
 // only that error and what lies below it.
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <new>
@@ -220,8 +221,10 @@ void place_message(const Node* top, std::size_t size, Place& place) {
     const std::string_view after = node->after_cause();
     place(front, before);
     front += before.size();
-    back -= after.size();
-    place(back, after);
+    if (!after.empty()) {
+      back -= after.size();
+      place(back, after);
+    }
   }
 }
 
@@ -332,10 +335,9 @@ ValueNode<Value>* make_value_node(const NodeMemory& memory, Source&& source, Val
   check_error_type<Value>();
   char* own = memory.at(text_at);
   const std::string_view own_text = text.own_text();
-  own_text.copy(own, own_text.size());
-  const Node::Parts parts{
-      &identity_of<Value>(), {own, own_text.size()}, {}, text.whole(), true, where, true,
-      memory.alignment()};
+  copy_piece(own, own_text);
+  const Node::Parts parts{&identity_of<Value>(),   {own, own_text.size()}, {},  where,
+                          memory.allocation_at(0), text.whole(),           true};
   // The node owns its memory from here on; `release` gives it back.
   return ::new (memory.at(0))  // NOLINT(cppcoreguidelines-owning-memory)
       ValueNode<Value>(std::forward<Source>(source), parts, text);
@@ -354,10 +356,9 @@ requires detail::error_other_than_any<std::remove_cvref_t<Value>> AnyError::AnyE
   detail::ValueText text(std::as_const(value));
   const std::size_t text_at = sizeof(detail::ValueNode<Held>);
   const std::size_t used = text_at + text.own_text().size();
-  detail::NodeMemory memory(used + detail::spare_room_per_allocation,
-                            detail::value_node_alignment<Held>);
+  detail::NodeMemory memory(used, true, detail::value_node_alignment<Held>);
   node_ = detail::make_value_node<Held>(memory, std::forward<Value>(value), text, text_at, where);
-  node_->set_room(memory.at(used), detail::spare_room_per_allocation);
+  node_->set_room(memory.room(), memory.spare_room());
   memory.hand_over();
 }
 
@@ -390,6 +391,12 @@ inline AnyError::~AnyError() { release(node_); }
 
 inline std::string AnyError::Error() const {
   const std::size_t size = detail::message_size(node_);
+  // A short message is put together on the stack and copied once, which
+  // costs less than filling a new string with zeros to write over.
+  if (std::array<char, 256> buffer; size <= buffer.size()) {  // NOLINT(*-member-init)
+    detail::write_message_of(node_, size, buffer.data());
+    return {buffer.data(), size};
+  }
   std::string message(size, '\0');
   detail::write_message_of(node_, size, message.data());
   return message;

@@ -356,6 +356,7 @@ consteval std::uint64_t hexadecimal_operands(std::string_view format) {
 class OperandText {
  public:
   template <class Operand>
+  // NOLINTNEXTLINE(*-member-init): `digits_` is written only by an integer.
   OperandText(const Operand& operand, bool hexadecimal) noexcept {
     constexpr OperandKind kind = kind_of<Operand>();
     if constexpr (kind == OperandKind::text && std::is_array_v<Operand>) {
@@ -383,7 +384,8 @@ class OperandText {
 
  private:
   // Enough for any integer of up to 64 bits, its sign included.
-  std::array<char, 20> digits_{};
+  // Left unset: only an integer writes it, and only what it wrote is read.
+  std::array<char, 20> digits_;
   std::string_view text_;
 };
 

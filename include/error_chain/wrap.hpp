@@ -103,8 +103,7 @@ struct WrapText {
       return 0;
     }
     if (!plan.complete) {
-      const PieceSizes sizes = piece_sizes(format, operands, cause_takes_operand);
-      return sizes.before_cause + sizes.after_cause;
+      return scanned_own_bytes();
     }
     std::size_t bytes = plan.literal_bytes;
     for (const OperandText& operand : operands) {
@@ -121,46 +120,59 @@ struct WrapText {
       const std::size_t after_at = cause_at + 2;
       return {format.substr(0, cause_at), format.substr(after_at)};
     }
-    char* const start = out;
-    char* cause_at_out = out;
-    auto write = [&out](std::string_view piece) {
-      copy_piece(out, piece);
-      out += piece.size();  // NOLINT(*-pointer-arithmetic)
-    };
-    auto at_cause = [&out, &cause_at_out] { cause_at_out = out; };
-    if (plan.complete) {
-      write_planned(write, at_cause);
-    } else {
-      for_each_piece(format, operands, write, at_cause, cause_takes_operand);
+    if (!plan.complete) {
+      return place_scanned(out);
     }
-    return {{start, static_cast<std::size_t>(cause_at_out - start)},
-            {cause_at_out, static_cast<std::size_t>(out - cause_at_out)}};
-  }
-
- private:
-  // As `for_each_piece`, from the plan rather than by scanning.
-  template <class Write, class AtCause>
-  void write_planned(Write& write, AtCause& at_cause) const {
-    std::size_t start = 0;
+    // As `for_each_piece` does, from the plan rather than by scanning. An
+    // escape writes its first `%` with the text before it. The plan was made
+    // from this very format, so its positions need no checks.
+    char* const start = out;
+    char* cause_out = out;
+    std::size_t literal = 0;
     std::size_t operand = 0;
     for (std::size_t index = 0; index < plan.count; ++index) {
       const std::size_t position = plan.position(index);
       const FormatPlan::Kind kind = plan.kind(index);
-      // An escape writes its first `%` with the text before it. The plan was
-      // made from this very format, so its positions need no checks.
-      write(std::string_view(format.data() + start,  // NOLINT(*-pointer-arithmetic)
-                             position - start + (kind == FormatPlan::escape ? 1 : 0)));
-      start = position + 2;
+      const std::size_t size = position - literal + (kind == FormatPlan::escape ? 1 : 0);
+      copy_piece(out, {format.data() + literal, size});  // NOLINT(*-pointer-arithmetic)
+      out += size;                                       // NOLINT(*-pointer-arithmetic)
+      literal = position + 2;
       if (kind == FormatPlan::cause) {
-        at_cause();
+        cause_out = out;
         operand += cause_takes_operand ? 1 : 0;
       } else if (kind != FormatPlan::escape) {
-        write(operands[operand].text());
+        const std::string_view text = operands[operand].text();
+        copy_piece(out, text);
+        out += text.size();  // NOLINT(*-pointer-arithmetic)
         ++operand;
       }
     }
-    write(std::string_view(format.data() + start,  // NOLINT(*-pointer-arithmetic)
-                           format.size() - start));
+    // NOLINTNEXTLINE(*-pointer-arithmetic)
+    const std::string_view tail(format.data() + literal, format.size() - literal);
+    copy_piece(out, tail);
+    out += tail.size();  // NOLINT(*-pointer-arithmetic)
+    return {{start, static_cast<std::size_t>(cause_out - start)},
+            {cause_out, static_cast<std::size_t>(out - cause_out)}};
+  }
+
+ private:
+  // For formats too long, or with too many directives, to plan: they are
+  // scanned, which is slower and rarer, so it stays out of the common path.
+  [[nodiscard, gnu::noinline]] std::size_t scanned_own_bytes() const {
+    const PieceSizes sizes = piece_sizes(format, operands, cause_takes_operand);
+    return sizes.before_cause + sizes.after_cause;
+  }
+  [[nodiscard, gnu::noinline]] WrapPieces place_scanned(char* out) const {
+    char* const start = out;
+    char* cause_out = out;
+    auto write = [&out](std::string_view piece) {
+      copy_piece(out, piece);
+      out += piece.size();  // NOLINT(*-pointer-arithmetic)
+    };
+    auto at_cause = [&out, &cause_out] { cause_out = out; };
+    for_each_piece(format, operands, write, at_cause, cause_takes_operand);
+    return {{start, static_cast<std::size_t>(cause_out - start)},
+            {cause_out, static_cast<std::size_t>(out - cause_out)}};
   }
 };
 
@@ -169,14 +181,8 @@ struct WrapText {
 inline const Node* make_wrap_node(const NodeMemory& memory, std::size_t at,
                                   const WrapPieces& pieces, SourceLocation where,
                                   const Node* cause) noexcept {
-  const Node::Parts parts{&identity_of<WrapNode>(),
-                          pieces.before_cause,
-                          pieces.after_cause,
-                          false,
-                          false,
-                          where,
-                          at == 0,
-                          memory.alignment()};
+  const Node::Parts parts{&identity_of<WrapNode>(), pieces.before_cause, pieces.after_cause, where,
+                          memory.allocation_at(at)};
   // The node owns its memory from here on, or shares it with its cause;
   // `release` gives it back.
   return ::new (memory.at(at)) WrapNode(parts, cause);  // NOLINT(cppcoreguidelines-owning-memory)
@@ -197,14 +203,8 @@ inline const Node* grow_in_place(const Node* top, const WrapText& text) {
   }
   char* const at = start + padding;                             // NOLINT(*-pointer-arithmetic)
   const WrapPieces pieces = text.place(at + sizeof(WrapNode));  // NOLINT(*-pointer-arithmetic)
-  const Node::Parts parts{&identity_of<WrapNode>(),
-                          pieces.before_cause,
-                          pieces.after_cause,
-                          false,
-                          false,
-                          text.where,
-                          false,
-                          __STDCPP_DEFAULT_NEW_ALIGNMENT__};
+  const Node::Parts parts{&identity_of<WrapNode>(), pieces.before_cause, pieces.after_cause,
+                          text.where};
   const std::size_t spare = top->spare_room() - used;
   top->give_up_room();
   // The block belongs to the node at its start, which this one outlives.
@@ -228,10 +228,10 @@ AnyError wrap_shared(Cause&& cause, const WrapText& text) {
   // A chain handed over whole is being built up, and keeps room to grow; a
   // wrap of a shared error keeps none, as its own handle is what its caller
   // goes on to share.
-  constexpr std::size_t spare = std::is_same_v<Cause&&, AnyError&&> ? spare_room_per_allocation : 0;
+  constexpr bool grows = std::is_same_v<Cause&&, AnyError&&>;
   const std::size_t text_at = sizeof(WrapNode);
   const std::size_t used = text_at + text.own_bytes();
-  NodeMemory memory(used + spare, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  NodeMemory memory(used, grows, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
   const WrapPieces pieces = text.place(memory.at(text_at));
   const Node* held = nullptr;
   if constexpr (std::is_same_v<Cause&&, AnyError&&>) {
@@ -240,7 +240,7 @@ AnyError wrap_shared(Cause&& cause, const WrapText& text) {
     held = NodeAccess::share(cause);
   }
   const Node* node = make_wrap_node(memory, 0, pieces, text.where, held);
-  node->set_room(memory.at(used), spare);
+  node->set_room(memory.room(), memory.spare_room());
   memory.hand_over();
   return NodeAccess::adopt(node);
 }
@@ -254,13 +254,13 @@ AnyError wrap_value(Source&& cause, const WrapText& text) {
   const std::size_t text_at = wrap_at + sizeof(WrapNode);
   const std::size_t value_text_at = text_at + text.own_bytes();
   const std::size_t used = value_text_at + value_text.own_text().size();
-  NodeMemory memory(used + spare_room_per_allocation, value_node_alignment<Value>);
+  NodeMemory memory(used, true, value_node_alignment<Value>);
   // A context operand may be a part of the value, which is moved next.
   const WrapPieces pieces = text.place(memory.at(text_at));
   const Node* value = make_value_node<Value>(memory, std::forward<Source>(cause), value_text,
                                              value_text_at, text.where);
   const Node* node = make_wrap_node(memory, wrap_at, pieces, text.where, value);
-  node->set_room(memory.at(used), spare_room_per_allocation);
+  node->set_room(memory.room(), memory.spare_room());
   memory.hand_over();
   return NodeAccess::adopt(node);
 }

@@ -45,10 +45,113 @@ inline bool single_threaded() noexcept {
 #endif
 }
 
-// Frees memory that `NodeMemory` allocated with `alignment`.
-inline void free_node_memory(void* memory, std::size_t alignment) noexcept {
-  if (alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
-    ::operator delete (memory, std::align_val_t{alignment});
+// The size of the allocation of a chain that is being built. An error made
+// from a value, and a wrap that takes a chain over whole, are allocated as one
+// such block when they fit, and later wraps grow in the room it has left.
+inline constexpr std::size_t block_size = 512;
+
+// The room an allocation that must grow keeps at least, when the block is
+// too small for it.
+inline constexpr std::size_t spare_room_per_allocation = 256;
+
+// How a node's allocation was made, and so how `release` gives it back.
+struct Allocation {
+  enum Kind : std::uint8_t {
+    // The node was placed after another in the same allocation, which that
+    // other node gives back: it holds it as its cause and so outlives it.
+    shared,
+    // A block of `block_size`, at the default alignment.
+    block,
+    // An allocation of its own size, at `alignment`.
+    exact,
+  };
+  Kind kind = shared;
+  std::size_t alignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+};
+
+// Each thread keeps the last block it gave back, for its next error: an error
+// that is made and dropped again and again, as a loop that keeps failing
+// does, then takes nothing from the heap. Blocks are plain memory from
+// `operator new`, so a block made on one thread may be kept by another. A
+// thread gives its block back to the heap when it ends.
+//
+// Left out where `ERROR_CHAIN_NO_BLOCK_CACHE` is defined, and under the
+// address and memory sanitizers: a block kept for reuse would hide from them
+// a use after it was given back.
+#if defined(ERROR_CHAIN_NO_BLOCK_CACHE) || defined(__SANITIZE_ADDRESS__)
+inline constexpr bool keeps_blocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || \
+    __has_feature(hwaddress_sanitizer)
+inline constexpr bool keeps_blocks = false;
+#else
+inline constexpr bool keeps_blocks = true;
+#endif
+#else
+inline constexpr bool keeps_blocks = true;
+#endif
+
+// The thread's kept block. Trivially destructible, so that it is there until
+// the thread is gone: errors that static objects hold are dropped after the
+// thread's own objects are destroyed.
+struct KeptBlock {
+  void* block = nullptr;
+  // Whether the thread is ending: from then on, blocks go back to the heap.
+  bool closed = false;
+  // Whether `BlockKeeper` is set to give the block back when the thread ends.
+  bool kept_before = false;
+};
+inline thread_local KeptBlock kept_block;  // NOLINT(*-avoid-non-const-global-variables)
+
+// Gives the thread's kept block back to the heap when the thread ends.
+struct BlockKeeper {
+  BlockKeeper() noexcept = default;
+  BlockKeeper(const BlockKeeper&) = delete;
+  BlockKeeper& operator=(const BlockKeeper&) = delete;
+  BlockKeeper(BlockKeeper&&) = delete;
+  BlockKeeper& operator=(BlockKeeper&&) = delete;
+  ~BlockKeeper() {
+    kept_block.closed = true;
+    ::operator delete(std::exchange(kept_block.block, nullptr));
+  }
+  // Makes sure the keeper exists: the first use of a thread_local object
+  // makes it, and sets it to be destroyed when the thread ends.
+  void stand_by() noexcept {}
+};
+inline thread_local BlockKeeper block_keeper;  // NOLINT(*-avoid-non-const-global-variables)
+
+// A block of `block_size`: the thread's kept one when it has one.
+inline void* take_block() {
+  if constexpr (keeps_blocks) {
+    if (void* kept = std::exchange(kept_block.block, nullptr)) {
+      return kept;
+    }
+  }
+  return ::operator new(block_size);
+}
+
+// Gives a block back: kept for the thread's next error when it keeps none.
+inline void give_back_block(void* block) noexcept {
+  if constexpr (keeps_blocks) {
+    KeptBlock& kept = kept_block;
+    if (kept.block == nullptr && !kept.closed) {
+      if (!kept.kept_before) {
+        kept.kept_before = true;
+        block_keeper.stand_by();
+      }
+      kept.block = block;
+      return;
+    }
+  }
+  ::operator delete(block);
+}
+
+// Gives back memory that `NodeMemory` allocated as `allocation` tells.
+inline void free_node_memory(void* memory, Allocation allocation) noexcept {
+  if (allocation.kind == Allocation::block) {
+    give_back_block(memory);
+  } else if (allocation.alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+    ::operator delete (memory, std::align_val_t{allocation.alignment});
   } else {
     ::operator delete(memory);
   }
@@ -62,22 +165,31 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   // after it must outlive the node: they are in its allocation, or in the
   // static literal of its format.
   struct Parts {
-    const TypeIdentity* type = nullptr;
+    // A constructor rather than an aggregate, which g++ clears whole before
+    // it fills it in.
+    Parts(const TypeIdentity* of_type, std::string_view before, std::string_view after,
+          SourceLocation where, Allocation made = {}, bool whole = false,
+          bool value = false) noexcept
+        : type(of_type),
+          before_cause(before),
+          after_cause(after),
+          location(where),
+          allocation(made),
+          message_is_whole(whole),
+          holds_value(value) {}
+
+    const TypeIdentity* type;
     std::string_view before_cause;
     std::string_view after_cause;
+    SourceLocation location;
+    // How the node's allocation was made, when the node is at its start.
+    Allocation allocation;
     // Whether the texts hold the whole message of the chain from this node,
     // its cause's message included, so that reading the message stops here.
-    bool message_is_whole = false;
+    bool message_is_whole;
     // Whether the node holds a value of the user's, which its destructor must
     // destroy; the destructor of any other node does nothing and is skipped.
-    bool holds_value = false;
-    SourceLocation location;
-    // Whether the node is at the start of its allocation, and so frees it; a
-    // node placed after another in the same allocation leaves that to the
-    // other, which it holds as its cause and so outlives.
-    bool starts_allocation = false;
-    // The alignment the allocation was made with.
-    std::size_t allocation_alignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+    bool holds_value;
   };
 
   Node(const Node&) = delete;
@@ -160,9 +272,11 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   friend void release(const Node* node) noexcept {
     while (node != nullptr && node->give_up_reference()) {
       const Node* next = node->cause_;
-      [[maybe_unused]] void* const memory =
-          node->frees_memory_ ? const_cast<Node*>(node) : nullptr;  // NOLINT(*-const-cast)
-      [[maybe_unused]] const std::size_t alignment = std::size_t{1} << node->alignment_shift_;
+      [[maybe_unused]] void* const memory = node->allocation_kind_ == Allocation::shared
+                                                ? nullptr
+                                                : const_cast<Node*>(node);  // NOLINT(*-const-cast)
+      [[maybe_unused]] const Allocation allocation{node->allocation_kind_,
+                                                   std::size_t{1} << node->alignment_shift_};
       if (node->holds_value_) {
         node->~Node();
       }
@@ -172,7 +286,7 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
       // counts decide.
 #ifndef __clang_analyzer__
       if (memory != nullptr) {
-        free_node_memory(memory, alignment);
+        free_node_memory(memory, allocation);
       }
 #endif
       node = next;
@@ -201,9 +315,9 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
         line_(parts.location.line()),
         holds_value_(parts.holds_value),
         message_is_whole_(parts.message_is_whole),
-        frees_memory_(parts.starts_allocation),
+        allocation_kind_(parts.allocation.kind),
         alignment_shift_(
-            static_cast<std::uint8_t>(std::bit_width(parts.allocation_alignment) - 1)) {
+            static_cast<std::uint8_t>(std::bit_width(parts.allocation.alignment) - 1)) {
     link_cause(cause);
   }
 
@@ -232,7 +346,7 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   std::uint_least32_t line_;
   bool holds_value_;
   bool message_is_whole_;
-  bool frees_memory_;
+  Allocation::Kind allocation_kind_;
   std::uint8_t alignment_shift_;
   // Kept as offsets, as a block never nears 4 GiB of room; written only by
   // the sole owner of the node.
@@ -240,26 +354,32 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   mutable std::uint32_t spare_room_ = 0;
 };
 
-// The room each new allocation keeps after its nodes, so that a chain whose
-// top has a single owner grows by a couple of wraps without allocating.
-inline constexpr std::size_t spare_room_per_allocation = 256;
-
 // Raw memory for nodes, aligned as asked, and freed by `release` unless handed
-// over sooner.
+// over sooner: `used` bytes, and for a chain that grows room to spare after
+// them, in a block when it fits.
 class NodeMemory {
  public:
-  NodeMemory(std::size_t size, std::size_t alignment)
-      : memory_(alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__
-                    ? ::operator new (size, std::align_val_t{alignment})
-                    : ::operator new(size)),
-        alignment_(alignment) {}
+  NodeMemory(std::size_t used, bool grows, std::size_t alignment)
+      : allocation_{Allocation::exact, alignment},
+        size_(grows ? used + spare_room_per_allocation : used),
+        used_(used) {
+    if (grows && size_ <= block_size && alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+      allocation_.kind = Allocation::block;
+      size_ = block_size;
+      memory_ = take_block();
+    } else {
+      memory_ = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__
+                    ? ::operator new (size_, std::align_val_t{alignment})
+                    : ::operator new(size_);
+    }
+  }
   NodeMemory(const NodeMemory&) = delete;
   NodeMemory& operator=(const NodeMemory&) = delete;
   NodeMemory(NodeMemory&&) = delete;
   NodeMemory& operator=(NodeMemory&&) = delete;
   ~NodeMemory() {
     if (memory_ != nullptr) {
-      free_node_memory(memory_, alignment_);
+      free_node_memory(memory_, allocation_);
     }
   }
 
@@ -267,33 +387,48 @@ class NodeMemory {
     return static_cast<char*>(memory_) + offset;  // NOLINT(*-pointer-arithmetic)
   }
 
-  [[nodiscard]] std::size_t alignment() const noexcept { return alignment_; }
+  // How the node at `offset` is to give the memory back.
+  [[nodiscard]] Allocation allocation_at(std::size_t offset) const noexcept {
+    return offset == 0 ? allocation_ : Allocation{Allocation::shared, allocation_.alignment};
+  }
+
+  // Where the room after the used bytes starts, and how much of it there is.
+  [[nodiscard]] char* room() const noexcept { return at(used_); }
+  [[nodiscard]] std::size_t spare_room() const noexcept { return size_ - used_; }
 
   // Called once the node at the start owns the memory.
   void hand_over() noexcept { memory_ = nullptr; }
 
  private:
-  void* memory_;
-  std::size_t alignment_;
+  void* memory_ = nullptr;
+  Allocation allocation_;
+  std::size_t size_;
+  std::size_t used_;
 };
 
 // Copies `piece` to `out`. Pieces of messages are mostly a few bytes long:
 // copies of a fixed width, overlapping where the piece is shorter than both,
-// spare them a call into the C library.
+// spare them a call into the C library, which costs more than the copy.
 inline void copy_piece(char* out, std::string_view piece) noexcept {
   const char* in = piece.data();
   const std::size_t size = piece.size();
   // NOLINTBEGIN(*-pointer-arithmetic)
-  if (size >= 8 && size <= 16) {
-    std::memcpy(out, in, 8);
-    std::memcpy(out + size - 8, in + size - 8, 8);
-  } else if (size >= 4 && size < 8) {
+  if (size < 4) {
+    // None, or one to three bytes: the first, the middle and the last.
+    if (size != 0) {
+      out[0] = in[0];
+      out[size / 2] = in[size / 2];
+      out[size - 1] = in[size - 1];
+    }
+  } else if (size < 8) {
     std::memcpy(out, in, 4);
     std::memcpy(out + size - 4, in + size - 4, 4);
-  } else if (size < 4) {
-    for (std::size_t at = 0; at < size; ++at) {
-      out[at] = in[at];
-    }
+  } else if (size <= 16) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + size - 8, in + size - 8, 8);
+  } else if (size <= 32) {
+    std::memcpy(out, in, 16);
+    std::memcpy(out + size - 16, in + size - 16, 16);
   } else {
     std::memcpy(out, in, size);
   }
