@@ -273,9 +273,7 @@ class ValueText {
   }
 
   // The text the node keeps.
-  [[nodiscard]] std::string_view own_text() const noexcept {
-    return std::string_view{message_}.substr(0, own_size_);
-  }
+  [[nodiscard]] std::string_view own_text() const noexcept { return {message_.data(), own_size_}; }
 
   // Whether that text is the value's whole message, its cause's included.
   [[nodiscard]] bool whole() const noexcept { return own_size_ == message_.size(); }
@@ -296,8 +294,10 @@ class ValueNode final : public Node {
  public:
   // Takes over `text`'s reference to the cause once the value is made.
   template <class Source>
-  ValueNode(Source&& source, const Parts& parts, ValueText& text)
-      : Node(parts, nullptr), value_(std::forward<Source>(source)) {
+  ValueNode(Source&& source, std::string_view own_text, SourceLocation where, Allocation allocation,
+            ValueText& text)
+      : Node(&identity_of<Value>(), own_text, {}, where, allocation, text.whole(), true, nullptr),
+        value_(std::forward<Source>(source)) {
     link_cause(text.take_cause());
   }
 
@@ -336,11 +336,10 @@ ValueNode<Value>* make_value_node(const NodeMemory& memory, Source&& source, Val
   char* own = memory.at(text_at);
   const std::string_view own_text = text.own_text();
   copy_piece(own, own_text);
-  const Node::Parts parts{&identity_of<Value>(),   {own, own_text.size()}, {},  where,
-                          memory.allocation_at(0), text.whole(),           true};
   // The node owns its memory from here on; `release` gives it back.
   return ::new (memory.at(0))  // NOLINT(cppcoreguidelines-owning-memory)
-      ValueNode<Value>(std::forward<Source>(source), parts, text);
+      ValueNode<Value>(std::forward<Source>(source), {own, own_text.size()}, where,
+                       memory.allocation_at(0), text);
 }
 
 }  // namespace detail

@@ -410,7 +410,7 @@ class [[nodiscard]] Result {
   template <class... Operands>
   Result wrap_error(ContextFormat<std::type_identity_t<Operands>...> format,
                     const Operands&... operands) && {
-    if (has_value()) {
+    if (has_value()) [[likely]] {
       return std::move(*this);
     }
     return detail::Propagated{wrap_context(std::move(error_), format.text(), format.plain(),
@@ -421,7 +421,7 @@ class [[nodiscard]] Result {
   template <class... Operands>
   Result wrap_error(ContextFormat<std::type_identity_t<Operands>...> format,
                     const Operands&... operands) const& {
-    if (has_value()) {
+    if (has_value()) [[likely]] {
       return *this;
     }
     return detail::Propagated{wrap_context(error_, format.text(), format.plain(), format.cause_at(),
@@ -474,19 +474,23 @@ class [[nodiscard]] Result {
   template <class U>
   friend class Result;
 
-  // Out of line, so that making an error costs a successful call nothing.
+  // Out of line, so that making an error costs a successful call nothing,
+  // and cold, as the caller's own check does not tell the compiler that an
+  // error is the unlikely way.
   template <class Error>
   [[gnu::noinline, gnu::cold]] static AnyError make_error(Error&& error, SourceLocation where) {
     return AnyError(std::forward<Error>(error), where);
   }
 
+  // Not cold, unlike `make_error`: the checks in `wrap_error` and in the
+  // propagation macros already tell the compiler that an error is the
+  // unlikely way, and a function that is not cold can be specialized for
+  // the constant format each call site passes.
   template <class Cause, class... Operands>
-  [[gnu::noinline, gnu::cold]] static AnyError wrap_context(Cause&& cause, std::string_view format,
-                                                            bool plain, std::size_t cause_at,
-                                                            SourceLocation where,
-                                                            detail::FormatPlan plan,
-                                                            std::uint64_t hexadecimal,
-                                                            const Operands&... operands) {
+  [[gnu::noinline]] static AnyError wrap_context(Cause&& cause, std::string_view format, bool plain,
+                                                 std::size_t cause_at, SourceLocation where,
+                                                 detail::FormatPlan plan, std::uint64_t hexadecimal,
+                                                 const Operands&... operands) {
     const detail::OperandTexts<Operands...> texts = detail::operand_texts(hexadecimal, operands...);
     return detail::wrap_shared<Cause>(
         std::forward<Cause>(cause),
@@ -617,9 +621,10 @@ class [[nodiscard]] Result {
 // Evaluates `expression`, a `Result`, once, and returns its error from the
 // enclosing function (whose return type is any `Result`) when it holds one.
 // NOLINTBEGIN(cppcoreguidelines-macro-usage): an early return needs a macro
-#define ERROR_CHAIN_TRY(...)                                                               \
-  if (auto&& error_chain_try_result = (__VA_ARGS__); error_chain_try_result.has_value()) { \
-  } else                                                                                   \
+#define ERROR_CHAIN_TRY(...)                                                             \
+  if (auto&& error_chain_try_result = (__VA_ARGS__); error_chain_try_result.has_value()) \
+      [[likely]] {                                                                       \
+  } else                                                                                 \
     return std::forward<decltype(error_chain_try_result)>(error_chain_try_result).propagate()
 
 // Evaluates `expression`, a `Result`, once: returns its error from the
@@ -633,7 +638,7 @@ class [[nodiscard]] Result {
 #define ERROR_CHAIN_DETAIL_JOIN(prefix, counter) prefix##counter
 #define ERROR_CHAIN_DETAIL_TRY_ASSIGN(result, target, ...)     \
   auto&& result = (__VA_ARGS__);                               \
-  if (!result.has_value()) {                                   \
+  if (!result.has_value()) [[unlikely]] {                      \
     return std::forward<decltype(result)>(result).propagate(); \
   }                                                            \
   target = std::forward<decltype(result)>(result).checked_value()

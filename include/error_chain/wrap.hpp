@@ -42,11 +42,20 @@ template <class... Operands>
 
 namespace detail {
 
+// A wrap's own text: what it writes before its cause's message and after it.
+struct WrapPieces {
+  std::string_view before_cause;
+  std::string_view after_cause;
+};
+
 // A wrapped error, followed in its allocation by its own text.
 class WrapNode final : public Node {
  public:
   // Takes over the one reference to `cause` that the caller held.
-  WrapNode(const Parts& parts, const Node* cause) noexcept : Node(parts, cause) {}
+  WrapNode(const WrapPieces& pieces, SourceLocation where, Allocation allocation,
+           const Node* cause) noexcept
+      : Node(&identity_of<WrapNode>(), pieces.before_cause, pieces.after_cause, where, allocation,
+             false, false, cause) {}
 
   [[nodiscard]] bool says_same_as(const AnyError& /*target*/) const override { return false; }
 };
@@ -61,12 +70,6 @@ consteval std::size_t cause_position() {
   }
   return position;
 }
-
-// A wrap's own text: what it writes before its cause's message and after it.
-struct WrapPieces {
-  std::string_view before_cause;
-  std::string_view after_cause;
-};
 
 // A wrap's format with its operands' texts: what the wrap writes.
 struct WrapText {
@@ -117,12 +120,18 @@ struct WrapText {
   // reads the operands, so it comes before any of them is moved.
   [[nodiscard]] WrapPieces place(char* out) const {
     if (plain) {
-      const std::size_t after_at = cause_at + 2;
-      return {format.substr(0, cause_at), format.substr(after_at)};
+      // NOLINTNEXTLINE(*-pointer-arithmetic): `%w` is in the format, two bytes long.
+      return {{format.data(), cause_at},
+              {format.data() + cause_at + 2, format.size() - cause_at - 2}};
     }
     if (!plan.complete) {
       return place_scanned(out);
     }
+    return place_planned(out);
+  }
+
+ private:
+  [[nodiscard]] WrapPieces place_planned(char* out) const {
     // As `for_each_piece` does, from the plan rather than by scanning. An
     // escape writes its first `%` with the text before it. The plan was made
     // from this very format, so its positions need no checks.
@@ -155,7 +164,6 @@ struct WrapText {
             {cause_out, static_cast<std::size_t>(out - cause_out)}};
   }
 
- private:
   // For formats too long, or with too many directives, to plan: they are
   // scanned, which is slower and rarer, so it stays out of the common path.
   [[nodiscard, gnu::noinline]] std::size_t scanned_own_bytes() const {
@@ -181,11 +189,10 @@ struct WrapText {
 inline const Node* make_wrap_node(const NodeMemory& memory, std::size_t at,
                                   const WrapPieces& pieces, SourceLocation where,
                                   const Node* cause) noexcept {
-  const Node::Parts parts{&identity_of<WrapNode>(), pieces.before_cause, pieces.after_cause, where,
-                          memory.allocation_at(at)};
   // The node owns its memory from here on, or shares it with its cause;
   // `release` gives it back.
-  return ::new (memory.at(at)) WrapNode(parts, cause);  // NOLINT(cppcoreguidelines-owning-memory)
+  return ::new (memory.at(at))  // NOLINT(cppcoreguidelines-owning-memory)
+      WrapNode(pieces, where, memory.allocation_at(at), cause);
 }
 
 // Places a wrap around `top` in the spare room of `top`'s allocation, taking
@@ -203,28 +210,20 @@ inline const Node* grow_in_place(const Node* top, const WrapText& text) {
   }
   char* const at = start + padding;                             // NOLINT(*-pointer-arithmetic)
   const WrapPieces pieces = text.place(at + sizeof(WrapNode));  // NOLINT(*-pointer-arithmetic)
-  const Node::Parts parts{&identity_of<WrapNode>(), pieces.before_cause, pieces.after_cause,
-                          text.where};
   const std::size_t spare = top->spare_room() - used;
   top->give_up_room();
   // The block belongs to the node at its start, which this one outlives.
-  const Node* node = ::new (at) WrapNode(parts, top);  // NOLINT(cppcoreguidelines-owning-memory)
-  node->set_room(start + used, spare);                 // NOLINT(*-pointer-arithmetic)
+  const Node* node =
+      ::new (at) WrapNode(pieces, text.where, {}, top);  // NOLINT(cppcoreguidelines-owning-memory)
+  node->set_room(start + used, spare);                   // NOLINT(*-pointer-arithmetic)
   return node;
 }
 
-// Wraps an error that already exists, sharing it; when the caller gives up
-// the only handle to it, in the room its allocation has to spare if it can.
-// The operand is taken over (an rvalue) or shared (an lvalue) only once the
-// wrap is made, so that a wrap that fails leaves it as it was.
+// Wraps an error that already exists in an allocation of its own, sharing
+// it. The operand is taken over (an rvalue) or shared (an lvalue) only once
+// the wrap is made, so that a wrap that fails leaves it as it was.
 template <class Cause>
-AnyError wrap_shared(Cause&& cause, const WrapText& text) {
-  if constexpr (std::is_same_v<Cause&&, AnyError&&>) {
-    if (const Node* grown = grow_in_place(NodeAccess::node(cause), text)) {
-      static_cast<void>(NodeAccess::take(std::forward<Cause>(cause)));
-      return NodeAccess::adopt(grown);
-    }
-  }
+AnyError wrap_in_new_allocation(Cause&& cause, const WrapText& text) {
   // A chain handed over whole is being built up, and keeps room to grow; a
   // wrap of a shared error keeps none, as its own handle is what its caller
   // goes on to share.
@@ -234,7 +233,7 @@ AnyError wrap_shared(Cause&& cause, const WrapText& text) {
   NodeMemory memory(used, grows, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
   const WrapPieces pieces = text.place(memory.at(text_at));
   const Node* held = nullptr;
-  if constexpr (std::is_same_v<Cause&&, AnyError&&>) {
+  if constexpr (grows) {
     held = NodeAccess::take(std::forward<Cause>(cause));
   } else {
     held = NodeAccess::share(cause);
@@ -243,6 +242,19 @@ AnyError wrap_shared(Cause&& cause, const WrapText& text) {
   node->set_room(memory.room(), memory.spare_room());
   memory.hand_over();
   return NodeAccess::adopt(node);
+}
+
+// Wraps an error that already exists, sharing it; when the caller gives up
+// the only handle to it, in the room its allocation has to spare if it can.
+template <class Cause>
+AnyError wrap_shared(Cause&& cause, const WrapText& text) {
+  if constexpr (std::is_same_v<Cause&&, AnyError&&>) {
+    if (const Node* grown = grow_in_place(NodeAccess::node(cause), text)) {
+      static_cast<void>(NodeAccess::take(std::forward<Cause>(cause)));
+      return NodeAccess::adopt(grown);
+    }
+  }
+  return wrap_in_new_allocation(std::forward<Cause>(cause), text);
 }
 
 // Wraps a plain error value, placing it in the same allocation as the wrap:

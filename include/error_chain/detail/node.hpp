@@ -161,37 +161,6 @@ inline void free_node_memory(void* memory, Allocation allocation) noexcept {
 // protected, as nothing else may destroy a node.
 class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
  public:
-  // What a node is made of. The texts written before the cause's message and
-  // after it must outlive the node: they are in its allocation, or in the
-  // static literal of its format.
-  struct Parts {
-    // A constructor rather than an aggregate, which g++ clears whole before
-    // it fills it in.
-    Parts(const TypeIdentity* of_type, std::string_view before, std::string_view after,
-          SourceLocation where, Allocation made = {}, bool whole = false,
-          bool value = false) noexcept
-        : type(of_type),
-          before_cause(before),
-          after_cause(after),
-          location(where),
-          allocation(made),
-          message_is_whole(whole),
-          holds_value(value) {}
-
-    const TypeIdentity* type;
-    std::string_view before_cause;
-    std::string_view after_cause;
-    SourceLocation location;
-    // How the node's allocation was made, when the node is at its start.
-    Allocation allocation;
-    // Whether the texts hold the whole message of the chain from this node,
-    // its cause's message included, so that reading the message stops here.
-    bool message_is_whole;
-    // Whether the node holds a value of the user's, which its destructor must
-    // destroy; the destructor of any other node does nothing and is skipped.
-    bool holds_value;
-  };
-
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
   Node(Node&&) = delete;
@@ -305,19 +274,28 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   }
 
   // Takes over the one reference to `cause` that the caller held, which the
-  // node gives up when it is released.
-  Node(const Parts& parts, const Node* cause) noexcept
-      : type_(parts.type),
+  // node gives up when it is released. The texts written before the cause's
+  // message and after it must outlive the node: they are in its allocation,
+  // or in the static literal of its format. When `message_is_whole`, they
+  // hold the whole message of the chain from this node, its cause's message
+  // included, so that reading the message stops here. `holds_value` tells
+  // that the node holds a value of the user's, which its destructor must
+  // destroy; the destructor of any other node does nothing and is skipped.
+  // The fields come one by one rather than in a struct, which g++ would
+  // build on the stack and read back at a cost.
+  Node(const TypeIdentity* type, std::string_view before_cause, std::string_view after_cause,
+       SourceLocation location, Allocation allocation, bool message_is_whole, bool holds_value,
+       const Node* cause) noexcept
+      : type_(type),
         cause_(cause),
-        before_cause_(parts.before_cause),
-        after_cause_(parts.after_cause),
-        file_(parts.location.file_name()),
-        line_(parts.location.line()),
-        holds_value_(parts.holds_value),
-        message_is_whole_(parts.message_is_whole),
-        allocation_kind_(parts.allocation.kind),
-        alignment_shift_(
-            static_cast<std::uint8_t>(std::bit_width(parts.allocation.alignment) - 1)) {
+        before_cause_(before_cause),
+        after_cause_(after_cause),
+        file_(location.file_name()),
+        line_(location.line()),
+        holds_value_(holds_value),
+        message_is_whole_(message_is_whole),
+        allocation_kind_(allocation.kind),
+        alignment_shift_(static_cast<std::uint8_t>(std::bit_width(allocation.alignment) - 1)) {
     link_cause(cause);
   }
 
@@ -406,6 +384,14 @@ class NodeMemory {
   std::size_t used_;
 };
 
+// g++ checks each branch below against every piece it can see at a call,
+// branches that piece's size never takes included, and reports reads past a
+// short literal that cannot happen.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
 // Copies `piece` to `out`. Pieces of messages are mostly a few bytes long:
 // copies of a fixed width, overlapping where the piece is shorter than both,
 // spare them a call into the C library, which costs more than the copy.
@@ -434,6 +420,9 @@ inline void copy_piece(char* out, std::string_view piece) noexcept {
   }
   // NOLINTEND(*-pointer-arithmetic)
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // Rounds `offset` up to a multiple of `alignment`, a power of two.
 constexpr std::size_t aligned(std::size_t offset, std::size_t alignment) noexcept {
