@@ -30,6 +30,17 @@ using field_errors::CustomError;
 using field_errors::CustomError2;
 using testing_chains::chain_of;
 
+// Whether threads keep a block for their next error here: not where the
+// build asks them not to, nor under the address sanitizer, which must see
+// every block given back.
+#if defined(ERROR_CHAIN_NO_BLOCK_CACHE) || defined(__SANITIZE_ADDRESS__)
+constexpr bool blocks_are_kept = false;
+#elif defined(__has_feature)
+constexpr bool blocks_are_kept = !__has_feature(address_sanitizer);
+#else
+constexpr bool blocks_are_kept = true;
+#endif
+
 // Gives the block that the thread keeps for its next error back to the heap,
 // so that what follows is counted as a thread that keeps none would make it.
 void without_kept_block() {
@@ -183,7 +194,7 @@ TEST(Allocations, AFailingLoadAgainMakesOnlyItsMessage) {
   // The block the first load gave back serves the second.
   const std::size_t before = allocation_counter::allocations();
   failing_load();
-  const std::size_t kept = error_chain::detail::keeps_blocks ? 0 : 1;
+  const std::size_t kept = blocks_are_kept ? 0 : 1;
   EXPECT_EQ(allocation_counter::allocations() - before, 1 + kept + own);
 }
 
