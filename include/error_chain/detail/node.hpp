@@ -99,7 +99,7 @@ struct KeptBlock {
   // Whether the thread is ending: from then on, blocks go back to the heap.
   bool closed = false;
   // Whether `BlockKeeper` is set to give the block back when the thread ends.
-  bool kept_before = false;
+  bool keeper_stands_by = false;
 };
 inline thread_local KeptBlock kept_block;  // NOLINT(*-avoid-non-const-global-variables)
 
@@ -135,8 +135,8 @@ inline void give_back_block(void* block) noexcept {
   if constexpr (keeps_blocks) {
     KeptBlock& kept = kept_block;
     if (kept.block == nullptr && !kept.closed) {
-      if (!kept.kept_before) {
-        kept.kept_before = true;
+      if (!kept.keeper_stands_by) {
+        kept.keeper_stands_by = true;
         block_keeper.stand_by();
       }
       kept.block = block;
