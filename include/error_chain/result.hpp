@@ -476,21 +476,28 @@ class [[nodiscard]] Result {
 
   // Out of line, so that making an error costs a successful call nothing,
   // and cold, as the caller's own check does not tell the compiler that an
-  // error is the unlikely way.
+  // error is the unlikely way. g++ builds a cold function, and one that only
+  // cold functions call, for size; the error is made in one marked hot only
+  // so that it is built for speed.
   template <class Error>
   [[gnu::noinline, gnu::cold]] static AnyError make_error(Error&& error, SourceLocation where) {
+    return make_error_for_speed(std::forward<Error>(error), where);
+  }
+  template <class Error>
+  [[gnu::noinline, gnu::hot]] static AnyError make_error_for_speed(Error&& error,
+                                                                   SourceLocation where) {
     return AnyError(std::forward<Error>(error), where);
   }
 
   // Not cold, unlike `make_error`: the checks in `wrap_error` and in the
   // propagation macros already tell the compiler that an error is the
-  // unlikely way, and a function that is not cold can be specialized for
-  // the constant format each call site passes.
+  // unlikely way. Flattened, so that a wrap is one function without calls
+  // inside; what it calls is the layer's own code and the standard library's.
   template <class Cause, class... Operands>
-  [[gnu::noinline]] static AnyError wrap_context(Cause&& cause, std::string_view format, bool plain,
-                                                 std::size_t cause_at, SourceLocation where,
-                                                 detail::FormatPlan plan, std::uint64_t hexadecimal,
-                                                 const Operands&... operands) {
+  [[gnu::noinline, gnu::flatten]] static AnyError wrap_context(
+      Cause&& cause, std::string_view format, bool plain, std::size_t cause_at,
+      SourceLocation where, detail::FormatPlan plan, std::uint64_t hexadecimal,
+      const Operands&... operands) {
     const detail::OperandTexts<Operands...> texts = detail::operand_texts(hexadecimal, operands...);
     return detail::wrap_shared<Cause>(
         std::forward<Cause>(cause),
