@@ -160,8 +160,15 @@ struct WrapText {
     const std::string_view tail(format.data() + literal, format.size() - literal);
     copy_piece(out, tail);
     out += tail.size();  // NOLINT(*-pointer-arithmetic)
+    return pieces_between(start, cause_out, out);
+  }
+
+  // The text written from `start` to `end`, split where the cause's message
+  // goes.
+  static WrapPieces pieces_between(const char* start, const char* cause_out,
+                                   const char* end) noexcept {
     return {{start, static_cast<std::size_t>(cause_out - start)},
-            {cause_out, static_cast<std::size_t>(out - cause_out)}};
+            {cause_out, static_cast<std::size_t>(end - cause_out)}};
   }
 
   // For formats too long, or with too many directives, to plan: they are
@@ -179,8 +186,7 @@ struct WrapText {
     };
     auto at_cause = [&out, &cause_out] { cause_out = out; };
     for_each_piece(format, operands, write, at_cause, cause_takes_operand);
-    return {{start, static_cast<std::size_t>(cause_out - start)},
-            {cause_out, static_cast<std::size_t>(out - cause_out)}};
+    return pieces_between(start, cause_out, out);
   }
 };
 
@@ -239,8 +245,7 @@ AnyError wrap_in_new_allocation(Cause&& cause, const WrapText& text) {
     held = NodeAccess::share(cause);
   }
   const Node* node = make_wrap_node(memory, 0, pieces, text.where, held);
-  node->set_room(memory.room(), memory.spare_room());
-  memory.hand_over();
+  memory.hand_over(*node);
   return NodeAccess::adopt(node);
 }
 
@@ -272,8 +277,7 @@ AnyError wrap_value(Source&& cause, const WrapText& text) {
   const Node* value = make_value_node<Value>(memory, std::forward<Source>(cause), value_text,
                                              value_text_at, text.where);
   const Node* node = make_wrap_node(memory, wrap_at, pieces, text.where, value);
-  node->set_room(memory.room(), memory.spare_room());
-  memory.hand_over();
+  memory.hand_over(*node);
   return NodeAccess::adopt(node);
 }
 

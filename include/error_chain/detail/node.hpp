@@ -370,12 +370,13 @@ class NodeMemory {
     return offset == 0 ? allocation_ : Allocation{Allocation::shared, allocation_.alignment};
   }
 
-  // Where the room after the used bytes starts, and how much of it there is.
-  [[nodiscard]] char* room() const noexcept { return at(used_); }
-  [[nodiscard]] std::size_t spare_room() const noexcept { return size_ - used_; }
-
-  // Called once the node at the start owns the memory.
-  void hand_over() noexcept { memory_ = nullptr; }
+  // Hands the memory over to `last`, the node placed last in it, which
+  // the node at its start now owns: `last` keeps the room after the used
+  // bytes for wraps to grow in.
+  void hand_over(const Node& last) noexcept {
+    last.set_room(at(used_), size_ - used_);
+    memory_ = nullptr;
+  }
 
  private:
   void* memory_ = nullptr;
