@@ -21,6 +21,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "error_chain/detail/config.hpp"
 #include "error_chain/detail/gdb_printers.hpp"
 #include "error_chain/detail/node.hpp"
 #include "error_chain/detail/type_identity.hpp"
@@ -48,12 +49,6 @@ namespace detail {
 template <class Type>
 concept error_other_than_any = !std::same_as<std::remove_cvref_t<Type>, AnyError> && error<Type>;
 
-// A class that someone may have meant as an error but that is not one.
-template <class Type>
-concept class_other_than_error = std::is_class_v<std::remove_cvref_t<Type>> &&
-                                 !std::same_as<std::remove_cvref_t<Type>, AnyError> &&
-                                 !error<std::remove_cvref_t<Type>>;
-
 template <class Type>
 inline constexpr bool never = false;
 
@@ -73,15 +68,9 @@ class AnyError {
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,bugprone-forwarding-reference-overload)
   AnyError(Value&& value, SourceLocation where = SourceLocation::current());
 
-  // A class without `std::string Error() const` is not an error: this only
-  // says so, where the compiler would merely report a failed conversion.
-  template <detail::class_other_than_error Value>
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
-  AnyError(const Value& /*value*/, SourceLocation /*where*/ = SourceLocation::current()) {
-    static_assert(detail::never<Value>,
-                  "not an error type: an error type needs a member `std::string Error() const`, "
-                  "and must be movable");
-  }
+  // A `Result` is not an error, even when it holds one: pass its `.error()`.
+  template <class T>
+  AnyError(const Result<T>& pass_its_error_as_result_dot_error) = delete;
 
   // Shares the error that `other` holds.
   AnyError(const AnyError& other) noexcept;

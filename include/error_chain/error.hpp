@@ -16,15 +16,21 @@
 
 namespace error_chain {
 
+// A type that gives a message through `std::string Error() const`. Named
+// for what it asks, so that a compiler explaining why a type is not an error
+// says what to write.
+template <class Type>
+concept has_std_string_Error_const = requires(const Type& value) {
+  { value.Error() } -> std::convertible_to<std::string>;
+};
+
 // A type whose values are errors: each gives its message through
 // `std::string Error() const`, and can be moved into an error chain.
 // The message is asked about first: a type without one is ruled out before
 // its constructors are looked at, which may themselves ask about errors.
 template <class Type>
-concept error = requires(const Type& value) {
-  { value.Error() } -> std::convertible_to<std::string>;
-}
-&&std::move_constructible<Type>&& std::destructible<Type>;
+concept error =
+    has_std_string_Error_const<Type> && std::move_constructible<Type> && std::destructible<Type>;
 
 // The stable name of an error type, by which errors of it are recognised in
 // every shared library and plugin: `Type::error_name` when the type declares

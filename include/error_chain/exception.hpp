@@ -25,6 +25,11 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__GLIBCXX__) && __has_include(<cxxabi.h>)
+#include <cxxabi.h>
+#define ERROR_CHAIN_DETAIL_FORCED_UNWIND 1
+#endif
+
 #include "error_chain/any_error.hpp"
 #include "error_chain/error_exception.hpp"
 #include "error_chain/result.hpp"
@@ -69,7 +74,8 @@ class ExceptionError {
 // The exception being handled, as an error made at `where`: the chain itself
 // when it is an `ErrorException` (or `bad_result_access`), else an
 // `ExceptionError` that keeps it. Outside a handler, an `ExceptionError` that
-// says no exception was being handled.
+// says no exception was being handled. Never an empty chain: an
+// `ErrorException` that carries none is kept as any other exception.
 [[nodiscard]] AnyError current_exception(SourceLocation where = SourceLocation::current());
 
 namespace detail {
@@ -91,7 +97,8 @@ using TryInvokeResult = typename result_of_call<
 // Calls `function` with `arguments`: its value, or, when it throws, the
 // exception as `current_exception()` makes it, with no place of its own (the
 // throw's is not known). A function that returns a `Result` gives that
-// `Result` as it is.
+// `Result` as it is. The unwinding that ends a thread (`pthread_exit`,
+// cancellation) is not an error, and goes on through.
 template <class Function, class... Arguments>
 [[nodiscard]] detail::TryInvokeResult<Function, Arguments...> try_invoke(Function&& function,
                                                                          Arguments&&... arguments);
@@ -109,6 +116,8 @@ inline ExceptionError::ExceptionError(std::exception_ptr exception)
   } catch (const std::system_error& caught) {
     message_ = caught.what();
     code_ = SystemError(caught.code());
+  } catch (const ErrorException& caught) {
+    message_ = caught.error() ? caught.what() : "an error_chain::ErrorException that carries no error";
   } catch (const std::exception& caught) {
     message_ = caught.what();
   } catch (...) {
@@ -129,7 +138,9 @@ inline AnyError current_exception(SourceLocation where) {
     try {
       std::rethrow_exception(exception);
     } catch (const ErrorException& caught) {
-      return caught.error();
+      if (caught.error()) {
+        return caught.error();
+      }
     } catch (...) {  // NOLINT(bugprone-empty-catch): any other exception is kept below
     }
   }
@@ -146,7 +157,13 @@ detail::TryInvokeResult<Function, Arguments...> try_invoke(Function&& function,
     } else {
       return std::invoke(std::forward<Function>(function), std::forward<Arguments>(arguments)...);
     }
-  } catch (...) {
+  }
+#ifdef ERROR_CHAIN_DETAIL_FORCED_UNWIND
+  catch (abi::__forced_unwind&) {
+    throw;
+  }
+#endif
+  catch (...) {
     return current_exception(SourceLocation());
   }
 }

@@ -22,6 +22,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "error_chain/detail/config.hpp"
 #include "error_chain/error.hpp"
 #include "error_chain/source_location.hpp"
 
@@ -229,8 +230,14 @@ void format_directive_w_needs_an_error_operand();
 void format_directive_w_is_for_wrap_formats_only();
 void wrap_format_needs_exactly_one_w_directive();
 void format_operand_is_a_null_pointer_literal();
+void format_operand_is_a_Result_pass_its_error();
 
-enum class OperandKind : std::uint8_t { text, integer, error, null_pointer, other };
+enum class OperandKind : std::uint8_t { text, integer, error, null_pointer, result, other };
+
+template <class Value>
+inline constexpr bool is_result = false;
+template <class T>
+inline constexpr bool is_result<Result<T>> = true;
 
 template <class Value>
 inline constexpr bool is_character =
@@ -250,6 +257,8 @@ consteval OperandKind kind_of() {
     return OperandKind::error;
   } else if constexpr (std::is_null_pointer_v<Value>) {
     return OperandKind::null_pointer;
+  } else if constexpr (is_result<Value>) {
+    return OperandKind::result;
   } else if constexpr (std::is_convertible_v<const Value&, std::string_view>) {
     return OperandKind::text;
   } else if constexpr (is_integer<Value>) {
@@ -264,6 +273,9 @@ template <FormatUse Use>
 consteval void check_directive(char directive, OperandKind kind) {
   if (kind == OperandKind::null_pointer) {
     format_operand_is_a_null_pointer_literal();
+  }
+  if (kind == OperandKind::result) {
+    format_operand_is_a_Result_pass_its_error();
   }
   if (directive == 'w' && Use == FormatUse::text) {
     format_directive_w_is_for_wrap_formats_only();

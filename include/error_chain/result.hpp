@@ -1,27 +1,43 @@
 // Functions that return a value or an error chain.
 //
-// `Result<T>` holds either a `T` or a non-empty error chain, as
-// `std::expected<T, AnyError>` would, and `Result<void>` success or an error.
-// An error enters from any error value (recording where, as `AnyError` does)
-// or from an `AnyError`; `wrap_error` adds context on the way up, and
-// `ERROR_CHAIN_TRY` and `ERROR_CHAIN_TRY_ASSIGN` pass an error up to the
-// caller in one line. Nothing here needs exceptions: only `value()` on an
-// error throws, and only where exceptions are enabled.
+// `Result<T>` holds either a `T` or a non-empty error chain, and
+// `Result<void>` success or an error. It behaves as
+// `std::expected<T, AnyError>` does, member for member, with the same
+// constraints, `noexcept` and exception guarantees, so every type trait
+// answers as it would for that type. The differences, each for a reason:
+//   - An error enters as an error value (recording where, as `AnyError` does)
+//     or as an `AnyError`; there is no `unexpected`.
+//   - `error()` gives a `const AnyError&`, as a chain is immutable; on an
+//     rvalue it gives an `AnyError` of its own, so that `f().error()` never
+//     refers into a destroyed `Result`.
+//   - A `Result` moved from while it held an error holds a stand-in error that
+//     says so, never no error: a moved-from `Result` never reports success.
+//   - `==` compares errors as `AnyError` does, by identity.
+//   - Wrong accesses (`*r` on an error, `error()` on a value) abort, printing
+//     the chain, instead of being undefined.
+//
+// `wrap_error` adds context on the way up; `ERROR_CHAIN_TRY` and
+// `ERROR_CHAIN_TRY_ASSIGN` (try.hpp, included here) pass an error up in one
+// line. Nothing here needs exceptions: only `value()` on an error throws, and
+// only where exceptions are enabled.
 //
 // Checked builds (`ERROR_CHAIN_CHECKED` defined) abort, printing the error's
 // `render`, when a `Result` that holds an error is destroyed or assigned over
-// before anyone asked whether it holds one. The check adds a flag to every
-// `Result`, so all of a program's translation units must agree on the macro.
+// before anyone asked whether it holds one. Copies and moves carry whether it
+// was asked; a `Result` destroyed by an exception unwinding through it is
+// exempt. A callee that asks and then returns the `Result` hands its caller
+// an asked `Result`: the mark cannot tell whose question it was. The two
+// modes give `Result` different names for the linker (detail/config.hpp), so
+// code built in both modes does not link.
 #pragma once
 
 #include <concepts>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -30,17 +46,15 @@
 #endif
 
 #include "error_chain/any_error.hpp"
+#include "error_chain/detail/config.hpp"
+#include "error_chain/detail/result_storage.hpp"
 #include "error_chain/error.hpp"
 #include "error_chain/error_exception.hpp"
 #include "error_chain/format.hpp"
-#include "error_chain/render.hpp"
 #include "error_chain/source_location.hpp"
 #include "error_chain/wrap.hpp"
 
 namespace error_chain {
-
-template <class T>
-class Result;
 
 #if __cpp_exceptions
 // What `Result::value()` throws on an error: an `ErrorException` carrying the
@@ -56,285 +70,393 @@ namespace detail {
 // An error on its way up to the caller, which any `Result` takes as it is.
 struct Propagated {
   AnyError error;
+
+  // Anything but a `Result` that is asked to take one was returned from by
+  // the propagation macros, whose function must return a `Result`.
+  template <class Other>
+  requires(!is_result<Other>)
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  operator Other() const {
+    static_assert(never<Other>,
+                  "ERROR_CHAIN_TRY and ERROR_CHAIN_TRY_ASSIGN return the error from the "
+                  "enclosing function, which must return a Result");
+    std::terminate();
+  }
 };
 
+// The constraints of `Result`'s members, named for what they ask. Each is
+// the condition that `std::expected<T, AnyError>` states for the member of
+// the same name; an `AnyError` always meets the error's half of it.
+
+// An `AnyError`, or a value of an error type.
 template <class Type>
 concept error_like = std::same_as<std::remove_cvref_t<Type>, AnyError> ||
-    error_chain::error<std::remove_cvref_t<Type>>;
+                     error_other_than_any<std::remove_cvref_t<Type>>;
 
-template <class Type>
-concept result_type = requires {
-  typename std::remove_cvref_t<Type>::value_type;
-}
-&&std::same_as<std::remove_cvref_t<Type>, Result<typename std::remove_cvref_t<Type>::value_type>>;
+// Whether `T` can be made or converted from a `Result<U>` in any value
+// category: then converting a `Result<U>` to a `Result<T>` is ambiguous.
+template <class T, class Wrapped>
+inline constexpr bool made_from_any_form_of =
+    std::is_constructible_v<T, Wrapped&> || std::is_constructible_v<T, Wrapped> ||
+    std::is_constructible_v<T, const Wrapped&> || std::is_constructible_v<T, const Wrapped> ||
+    std::is_convertible_v<Wrapped&, T> || std::is_convertible_v<Wrapped, T> ||
+    std::is_convertible_v<const Wrapped&, T> || std::is_convertible_v<const Wrapped, T>;
 
-// Whether a `Result<T>` is made from a `Source` as a value.
+// Whether a `Result<T>` is made from a `Result<U>` given as `Source` (`const
+// U&` or `U`), converting its value.
+template <class T, class U, class Source>
+concept converts_from_result =
+    !std::is_void_v<T> && !std::is_void_v<U> && std::is_constructible_v<T, Source> &&
+    (std::is_same_v<std::remove_cv_t<T>, bool> || !made_from_any_form_of<T, Result<U>>);
+
+// Whether a `Result<T>` takes `Source` as its value: not a tag, not another
+// form of itself, and not an error, which it takes as its error instead.
 template <class T, class Source>
 concept value_source =
-    !std::is_void_v<T> && std::constructible_from<T, Source> && !result_type<Source> &&
-    !std::same_as<std::remove_cvref_t<Source>, std::in_place_t> &&
-    !std::same_as<std::remove_cvref_t<Source>, Propagated>;
+    !std::is_void_v<T> && !std::same_as<std::remove_cvref_t<Source>, std::in_place_t> &&
+    !std::same_as<std::remove_cvref_t<Source>, Result<T>> &&
+    !std::same_as<std::remove_cvref_t<Source>, Propagated> && !error_like<Source> &&
+    !(std::is_same_v<std::remove_cv_t<T>, bool> && is_result<std::remove_cvref_t<Source>>) &&
+    std::is_constructible_v<T, Source>;
 
-// Prints `what` and the chain of `error` to standard error, and aborts.
-[[noreturn, gnu::cold]] inline void abort_with(const char* what, const AnyError& error) noexcept {
-  std::string text = what;
-  text += '\n';
-  append_render(error, text);
-  static_cast<void>(std::fwrite(text.data(), 1, text.size(), stderr));
-  std::abort();
-}
+// A type that is both an error and something `T` can be made from, which
+// would make the result depend on which constructor the compiler chose.
+template <class T, class Source>
+concept value_and_error = !std::is_void_v<T> && error_other_than_any<std::remove_cvref_t<Source>> &&
+                          std::is_constructible_v<T, Source>;
 
-// Room for a `T` that `Result` makes and destroys itself, as it alone knows
-// whether one is there. Only these members touch the union's member.
-// NOLINTBEGIN(cppcoreguidelines-pro-type-union-access)
+// Whether a `Result<T>` can be assigned from `Source` as a value.
+template <class T, class Source>
+concept value_assignable_from =
+    value_source<T, Source> && std::is_assignable_v<T&, Source> && !is_result<std::remove_cvref_t<Source>>;
+
 template <class T>
-class ValueStorage {
- public:
-  // Leaves the value unmade, and does not destroy it: `Result` does both.
-  // NOLINTNEXTLINE(modernize-use-equals-default,hicpp-use-equals-default)
-  ValueStorage() noexcept {}
-  ValueStorage(const ValueStorage&) = delete;
-  ValueStorage& operator=(const ValueStorage&) = delete;
-  ValueStorage(ValueStorage&&) = delete;
-  ValueStorage& operator=(ValueStorage&&) = delete;
-  // NOLINTNEXTLINE(modernize-use-equals-default,hicpp-use-equals-default)
-  ~ValueStorage() {}
+inline constexpr bool copy_constructible = std::is_void_v<T> || std::is_copy_constructible_v<T>;
+template <class T>
+inline constexpr bool move_constructible = std::is_void_v<T> || std::is_move_constructible_v<T>;
+template <class T>
+inline constexpr bool copy_assignable =
+    std::is_void_v<T> || (std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>);
+template <class T>
+inline constexpr bool move_assignable =
+    std::is_void_v<T> || (std::is_move_constructible_v<T> && std::is_move_assignable_v<T>);
+template <class T>
+inline constexpr bool nothrow_copy_constructible =
+    std::is_void_v<T> || std::is_nothrow_copy_constructible_v<T>;
+template <class T>
+inline constexpr bool nothrow_move_constructible =
+    std::is_void_v<T> || std::is_nothrow_move_constructible_v<T>;
+template <class T>
+inline constexpr bool nothrow_copy_assignable =
+    std::is_void_v<T> ||
+    (std::is_nothrow_copy_constructible_v<T> && std::is_nothrow_copy_assignable_v<T>);
+template <class T>
+inline constexpr bool nothrow_move_assignable =
+    std::is_void_v<T> ||
+    (std::is_nothrow_move_constructible_v<T> && std::is_nothrow_move_assignable_v<T>);
+template <class T>
+inline constexpr bool swappable =
+    std::is_void_v<T> || (std::is_swappable_v<T> && std::is_move_constructible_v<T>);
+template <class T>
+inline constexpr bool nothrow_swappable =
+    std::is_void_v<T> || (std::is_nothrow_swappable_v<T> && std::is_nothrow_move_constructible_v<T>);
 
-  template <class... Arguments>
-  void make(Arguments&&... arguments) {
-    std::construct_at(&value_, std::forward<Arguments>(arguments)...);
-  }
-  void destroy() noexcept { std::destroy_at(&value_); }
-  [[nodiscard]] T& get() & noexcept { return value_; }
-  [[nodiscard]] const T& get() const& noexcept { return value_; }
-  [[nodiscard]] T&& get() && noexcept { return std::move(value_); }
-
- private:
-  union {
-    T value_;
-  };
+// Whether a `T` compares with a `Value` by `==`.
+template <class T, class Value>
+concept compares_with_value = !std::is_void_v<T> && requires(const T& held, const Value& value) {
+  { held == value } -> std::convertible_to<bool>;
 };
-// NOLINTEND(cppcoreguidelines-pro-type-union-access)
 
-template <>
-class ValueStorage<void> {};
+// What the propagation macros reach inside a `Result` (try.hpp).
+struct PropagationAccess;
 
 }  // namespace detail
 
+inline namespace ERROR_CHAIN_RESULT_NAMESPACE {
+
 // A `T`, or the error chain that kept one from being made.
 template <class T>
-class [[nodiscard]] Result {
+class [[nodiscard]] Result : private detail::ResultStorage<T> {
   static_assert(!std::is_same_v<std::remove_cv_t<T>, AnyError>,
                 "a Result<AnyError> could not tell a value from an error");
-  static_assert(!std::is_reference_v<T> && !std::is_array_v<T>,
+  static_assert(!std::is_reference_v<T> && !std::is_array_v<T> && !std::is_function_v<T>,
                 "a Result holds an object type or void");
+  static_assert(!std::is_same_v<std::remove_cv_t<T>, std::in_place_t>,
+                "a Result cannot hold std::in_place_t");
+
+  using Storage = detail::ResultStorage<T>;
 
  public:
   // The type of the value it may hold.
   using value_type = T;
   // The type of the error it may hold.
   using error_type = AnyError;
+  // A `Result` of another value type.
+  template <class U>
+  using rebind = Result<U>;
 
-  // A value-initialized `T`, or success for `Result<void>`, as
-  // `std::expected` default-constructs.
-  Result() requires(std::is_void_v<T> || std::is_default_constructible_v<T>) {
-    if constexpr (!std::is_void_v<T>) {
-      storage_.make();
-      has_value_ = true;
-    }
-  }
+  // ---- construction -------------------------------------------------------
+
+  // A value-initialized `T`, or success for `Result<void>`.
+  Result() noexcept(std::is_void_v<T> || std::is_nothrow_default_constructible_v<T>)
+  requires(std::is_void_v<T> || std::is_default_constructible_v<T>)
+      : Storage(std::in_place) {}
+
+  // A copy: of the value, or sharing the error.
+  Result(const Result& other) noexcept(detail::nothrow_copy_constructible<T>)
+  requires detail::copy_constructible<T>
+      : Storage(detail::FromOther{}, static_cast<const Storage&>(other)) {}
+
+  // What `other` held. `other` keeps a moved-from value, or a stand-in error
+  // that says its error was moved.
+  Result(Result&& other) noexcept(detail::nothrow_move_constructible<T>)
+  requires detail::move_constructible<T>
+      : Storage(detail::FromOther{}, static_cast<Storage&&>(other)) {}
+
+  // The value of `other` converted to `T`, or its error, shared; explicit
+  // where `U` converts to `T` only explicitly.
+  template <class U>
+  requires detail::converts_from_result<T, U, const U&>
+  explicit(!std::is_convertible_v<const U&, T>) Result(const Result<U>& other)
+      : Storage(detail::FromOther{}, static_cast<const detail::ResultStorage<U>&>(other)) {}
+
+  // The same, taking what `other` held.
+  template <class U>
+  requires detail::converts_from_result<T, U, U>
+  explicit(!std::is_convertible_v<U, T>) Result(Result<U>&& other)
+      : Storage(detail::FromOther{}, static_cast<detail::ResultStorage<U>&&>(other)) {}
 
   // Holds `value`; implicit where `Source` converts to `T`.
   template <class Source = std::conditional_t<std::is_void_v<T>, int, T>>
-  requires detail::value_source<T, Source> &&(!detail::error_like<Source>)
-      // NOLINTNEXTLINE(bugprone-forwarding-reference-overload,google-explicit-constructor,hicpp-explicit-conversions)
-      explicit(!std::is_convertible_v<Source, T>) Result(Source&& value)
-      : has_value_(true) {
-    storage_.make(std::forward<Source>(value));
-  }
+  requires detail::value_source<T, Source>
+  // NOLINTNEXTLINE(bugprone-forwarding-reference-overload,google-explicit-constructor,hicpp-explicit-conversions)
+  explicit(!std::is_convertible_v<Source, T>) Result(Source&& value)
+      : Storage(std::in_place, std::forward<Source>(value)) {}
 
-  // Holds a `T` made from `arguments`.
+  // Holds a `T` made from `arguments`; for `Result<void>`, success.
   template <class... Arguments>
+  requires(std::is_void_v<T> ? sizeof...(Arguments) == 0
+                             : std::is_constructible_v<T, Arguments...>)
+  explicit Result(std::in_place_t /*tag*/, Arguments&&... arguments)
+      : Storage(std::in_place, std::forward<Arguments>(arguments)...) {}
+
+  // Holds a `T` made from `list` and `arguments`.
+  template <class Element, class... Arguments>
   requires(!std::is_void_v<T> &&
-           std::constructible_from<T, Arguments...>) explicit Result(std::in_place_t /*tag*/,
-                                                                     Arguments&&... arguments)
-      : has_value_(true) {
-    storage_.make(std::forward<Arguments>(arguments)...);
-  }
+           std::is_constructible_v<T, std::initializer_list<Element>&, Arguments...>)
+  explicit Result(std::in_place_t /*tag*/, std::initializer_list<Element> list,
+                  Arguments&&... arguments)
+      : Storage(std::in_place, list, std::forward<Arguments>(arguments)...) {}
 
   // Holds the chain of `error`, which must hold one: an empty `AnyError` is a
   // programming error, and aborts with a message.
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
-  Result(AnyError error) noexcept : error_(std::move(error)) {
-    if (!error_) {
-      detail::abort_with("error_chain: a Result was made from an empty AnyError", error_);
-    }
-  }
+  Result(AnyError error) noexcept : Storage(non_empty(std::move(error))) {}
 
   // Holds a new chain of `error`, made at `where`.
   template <class Error>
-  requires error_chain::error<std::remove_cvref_t<Error>> &&
-      (!std::same_as<std::remove_cvref_t<Error>, AnyError>)&&(!detail::value_source<T, Error>)
-      // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,bugprone-forwarding-reference-overload)
-      Result(Error&& error, SourceLocation where = SourceLocation::current())
-      : error_(make_error(std::forward<Error>(error), where)) {}
-
-  // A type that could be both a `T` and an error would make the result
-  // depend on which constructor the compiler chose: say which one is meant.
-  template <class Source>
-  requires detail::value_source<T, Source> && error_chain::error<std::remove_cvref_t<Source>>
+  requires detail::error_other_than_any<std::remove_cvref_t<Error>> &&
+           (!detail::value_and_error<T, Error>)
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,bugprone-forwarding-reference-overload)
-  Result(Source&& /*source*/) {
-    static_assert(detail::never<Source>,
-                  "ambiguous: this type is both a value and an error of this Result; write "
-                  "Result<T>(std::in_place, value) or Result<T>(AnyError(error))");
-  }
+  Result(Error&& error, SourceLocation where = SourceLocation::current())
+      : Storage(make_error(std::forward<Error>(error), where)) {}
+
+  // A type that is both a `T` and an error: which one is meant must be said,
+  // as `Result<T>(std::in_place, value)` or `Result<T>(AnyError(error))`.
+  template <class Source>
+  requires detail::value_and_error<T, Source>
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,bugprone-forwarding-reference-overload)
+  Result(Source&& both_a_value_and_an_error_so_write_in_place_or_AnyError) = delete;
 
   // An error passed up by `ERROR_CHAIN_TRY` and `ERROR_CHAIN_TRY_ASSIGN`.
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
-  Result(detail::Propagated&& propagated) noexcept : error_(std::move(propagated.error)) {}
+  Result(detail::Propagated&& propagated) noexcept : Storage(std::move(propagated.error)) {}
 
-  // A copy: of the value, or sharing the error.
-  Result(const Result& other) requires(std::is_void_v<T> || std::is_copy_constructible_v<T>)
-      : error_(other.error_) {
-    if constexpr (!std::is_void_v<T>) {
-      if (other.has_value_) {
-        storage_.make(other.storage_.get());
-        has_value_ = true;
-      }
-    }
-  }
+  ~Result() = default;
 
-  // Leaves `other` valid but unspecified: a moved error is taken, not shared.
-  Result(Result&& other) noexcept(
-      std::is_void_v<T> ||
-      std::is_nothrow_move_constructible_v<T>) requires(std::is_void_v<T> ||
-                                                        std::is_move_constructible_v<T>)
-      : error_(std::move(other.error_)), has_value_(other.has_value_) {
-    if constexpr (!std::is_void_v<T>) {
-      if (has_value_) {
-        storage_.make(std::move(other.storage_).get());
-      }
-    }
-  }
+  // ---- assignment ---------------------------------------------------------
 
   // Holds a copy of what `other` holds: its value, or its error, shared.
-  Result& operator=(const Result& other) requires(std::is_void_v<T> ||
-                                                  std::is_copy_constructible_v<T>) {
-    if (this != &other) {
-      assign(other);
-    }
+  // Strong guarantee when a value replaces an error.
+  Result& operator=(const Result& other) noexcept(detail::nothrow_copy_assignable<T>)
+  requires detail::copy_assignable<T>
+  {
+    this->assign(static_cast<const Storage&>(other));
     return *this;
   }
 
-  // Holds what `other` held, which is left valid but unspecified.
-  Result& operator=(Result&& other) noexcept(
-      std::is_void_v<T> ||
-      std::is_nothrow_move_constructible_v<T>) requires(std::is_void_v<T> ||
-                                                        std::is_move_constructible_v<T>) {
-    if (this != &other) {
-      assign(std::move(other));
-    }
+  // Holds what `other` held; `other` is left as a move leaves it.
+  Result& operator=(Result&& other) noexcept(detail::nothrow_move_assignable<T>)
+  requires detail::move_assignable<T>
+  {
+    this->assign(static_cast<Storage&&>(other));
     return *this;
   }
 
-  ~Result() {
-    check_dropped();
-    destroy_value();
+  // Holds a value made from `value`, by `T`'s assignment when it holds one.
+  template <class Source = std::conditional_t<std::is_void_v<T>, int, T>>
+  requires detail::value_assignable_from<T, Source>
+  Result& operator=(Source&& value) {
+    this->assign_value(std::forward<Source>(value));
+    return *this;
   }
+
+  // Holds a `T` made from `arguments` in place of what it held, which goes.
+  template <class... Arguments>
+  requires(std::is_void_v<T> ? sizeof...(Arguments) == 0
+                             : std::is_nothrow_constructible_v<T, Arguments...>)
+  auto emplace(Arguments&&... arguments) noexcept -> std::add_lvalue_reference_t<T> {
+    return this->emplace_value(std::forward<Arguments>(arguments)...);
+  }
+
+  // The same, from `list` and `arguments`.
+  template <class Element, class... Arguments>
+  requires(!std::is_void_v<T> &&
+           std::is_nothrow_constructible_v<T, std::initializer_list<Element>&, Arguments...>)
+  auto emplace(std::initializer_list<Element> list, Arguments&&... arguments) noexcept
+      -> std::add_lvalue_reference_t<T> {
+    return this->emplace_value(list, std::forward<Arguments>(arguments)...);
+  }
+
+  // Exchanges what the two hold. Strong guarantee when a value and an error
+  // change places.
+  void swap(Result& other) noexcept(detail::nothrow_swappable<T>)
+  requires detail::swappable<T>
+  {
+    this->swap_with(other);
+  }
+  // The same.
+  friend void swap(Result& left, Result& right) noexcept(noexcept(left.swap(right)))
+  requires detail::swappable<T>
+  {
+    left.swap(right);
+  }
+
+  // ---- observers ----------------------------------------------------------
 
   // Whether a value (or, for `Result<void>`, success) is held.
-  [[nodiscard]] bool has_value() const noexcept {
-    mark_checked();
-    if constexpr (std::is_void_v<T>) {
-      return !error_;
-    } else {
-      return has_value_;
-    }
-  }
+  [[nodiscard]] bool has_value() const noexcept { return this->holds_value(); }
   // The same as `has_value()`.
   explicit operator bool() const noexcept { return has_value(); }
 
-  // The held value. Called on an error it aborts, printing the chain.
-  template <class Self = T>
-  requires(!std::is_void_v<Self>) [[nodiscard]] Self& operator*() & noexcept {
+  // The held value; nothing for `Result<void>`. Called on an error it
+  // aborts, printing the chain.
+  auto operator*() & noexcept -> std::add_lvalue_reference_t<T> {
     require_value();
-    return storage_.get();
+    return value_of(*this);
+  }
+  // The same, on a const `Result`.
+  auto operator*() const& noexcept -> std::add_lvalue_reference_t<const T> {
+    require_value();
+    return value_of(*this);
+  }
+  // The same, on an rvalue `Result`, whose value it moves out.
+  auto operator*() && noexcept -> std::add_rvalue_reference_t<T> {
+    require_value();
+    return value_of(std::move(*this));
+  }
+  // The same, on a const rvalue `Result`.
+  auto operator*() const&& noexcept -> std::add_rvalue_reference_t<const T> {
+    require_value();
+    return value_of(std::move(*this));
+  }
+  // The held value's address. Called on an error it aborts.
+  template <class Self = T>
+  requires(!std::is_void_v<Self>)
+  [[nodiscard]] Self* operator->() noexcept {
+    require_value();
+    return std::addressof(this->value_here());
   }
   // The same, on a const `Result`.
   template <class Self = T>
-  requires(!std::is_void_v<Self>) [[nodiscard]] const Self& operator*() const& noexcept {
+  requires(!std::is_void_v<Self>)
+  [[nodiscard]] const Self* operator->() const noexcept {
     require_value();
-    return storage_.get();
-  }
-  // The same, on an rvalue `Result`, whose contents it moves out.
-  template <class Self = T>
-  requires(!std::is_void_v<Self>) [[nodiscard]] Self&& operator*() && noexcept {
-    require_value();
-    return std::move(storage_).get();
-  }
-  // The same, on a non-const `Result`.
-  template <class Self = T>
-  requires(!std::is_void_v<Self>) [[nodiscard]] Self* operator->() noexcept {
-    require_value();
-    return &storage_.get();
-  }
-  // The same, on a const `Result`.
-  template <class Self = T>
-  requires(!std::is_void_v<Self>) [[nodiscard]] const Self* operator->() const noexcept {
-    require_value();
-    return &storage_.get();
+    return std::addressof(this->value_here());
   }
 
-  // The held value. On an error it throws `bad_result_access` where
-  // exceptions are enabled; elsewhere it aborts, printing the chain.
-  template <class Self = T>
-  requires(!std::is_void_v<Self>) [[nodiscard]] Self& value() & {
+  // The held value; nothing for `Result<void>`. On an error it throws
+  // `bad_result_access` where exceptions are enabled; elsewhere it aborts,
+  // printing the chain.
+  auto value() & -> std::add_lvalue_reference_t<T> {
     throw_unless_value();
-    return storage_.get();
+    return value_of(*this);
   }
   // The same, on a const `Result`.
-  template <class Self = T>
-  requires(!std::is_void_v<Self>) [[nodiscard]] const Self& value() const& {
+  auto value() const& -> std::add_lvalue_reference_t<const T> {
     throw_unless_value();
-    return storage_.get();
+    return value_of(*this);
   }
-  // The same, on an rvalue `Result`, whose contents it moves out.
-  template <class Self = T>
-  requires(!std::is_void_v<Self>) [[nodiscard]] Self&& value() && {
+  // The same, on an rvalue `Result`, whose value it moves out.
+  auto value() && -> std::add_rvalue_reference_t<T> {
     throw_unless_value();
-    return std::move(storage_).get();
+    return value_of(std::move(*this));
   }
-  // For `Result<void>`: nothing on success, as the others on an error.
-  void value() const requires std::is_void_v<T> { throw_unless_value(); }
+  // The same, on a const rvalue `Result`.
+  auto value() const&& -> std::add_rvalue_reference_t<const T> {
+    throw_unless_value();
+    return value_of(std::move(*this));
+  }
 
   // The held error chain. Called on a value it aborts.
   [[nodiscard]] const AnyError& error() const& noexcept {
-    mark_checked();
-    if (!error_) {
-      detail::abort_with("error_chain: Result::error() called on a value", error_);
-    }
-    return error_;
+    require_error();
+    return this->error_here();
   }
-  // The same, on an rvalue `Result`, whose contents it moves out.
+  // The same, on an rvalue `Result`: the error itself, taken.
   [[nodiscard]] AnyError error() && noexcept {
-    static_cast<void>(std::as_const(*this).error());
-    return std::move(error_);
+    require_error();
+    return this->take_error();
+  }
+  // The same, on a const rvalue `Result`: the error, shared.
+  [[nodiscard]] AnyError error() const&& noexcept {
+    require_error();
+    return this->error_here();
   }
 
   // The held value, or `fallback` made into a `T` on an error.
-  template <class Fallback, class Self = T>
-  requires(!std::is_void_v<Self>) [[nodiscard]] Self value_or(Fallback&& fallback) const& {
-    return has_value() ? storage_.get() : static_cast<T>(std::forward<Fallback>(fallback));
+  template <class Fallback = std::remove_cv_t<T>, class Self = T>
+  requires(!std::is_void_v<Self>)
+  [[nodiscard]] Self value_or(Fallback&& fallback) const& {
+    static_assert(std::is_copy_constructible_v<T> && std::is_convertible_v<Fallback, T>,
+                  "value_or needs a copyable T, and a fallback that converts to it");
+    return has_value() ? this->value_here() : static_cast<T>(std::forward<Fallback>(fallback));
   }
-  // The same, on an rvalue `Result`, whose contents it moves out.
-  template <class Fallback, class Self = T>
-  requires(!std::is_void_v<Self>) [[nodiscard]] Self value_or(Fallback&& fallback) && {
-    return has_value() ? std::move(storage_).get()
+  // The same, on an rvalue `Result`, whose value it moves out.
+  template <class Fallback = std::remove_cv_t<T>, class Self = T>
+  requires(!std::is_void_v<Self>)
+  [[nodiscard]] Self value_or(Fallback&& fallback) && {
+    static_assert(std::is_move_constructible_v<T> && std::is_convertible_v<Fallback, T>,
+                  "value_or needs a movable T, and a fallback that converts to it");
+    return has_value() ? std::move(*this).value_here()
                        : static_cast<T>(std::forward<Fallback>(fallback));
   }
 
-  // On a value, `function(value)`, itself a `Result`; on an error, that error.
+  // The held error, or `fallback` as an error (made at `where`) on a value.
+  template <class Fallback = AnyError>
+  requires detail::error_like<Fallback>
+  [[nodiscard]] AnyError error_or(Fallback&& fallback,
+                                  SourceLocation where = SourceLocation::current()) const& {
+    if (!has_value()) {
+      return this->error_here();
+    }
+    return any_error_of(std::forward<Fallback>(fallback), where);
+  }
+  // The same, on an rvalue `Result`, whose error it takes.
+  template <class Fallback = AnyError>
+  requires detail::error_like<Fallback>
+  [[nodiscard]] AnyError error_or(Fallback&& fallback,
+                                  SourceLocation where = SourceLocation::current()) && {
+    if (!has_value()) {
+      return this->take_error();
+    }
+    return any_error_of(std::forward<Fallback>(fallback), where);
+  }
+
+  // ---- combinators --------------------------------------------------------
+
+  // On a value, `function(value)`, itself a `Result`; on an error, that
+  // error, as the `Result` that `function` returns.
   template <class Function>
   auto and_then(Function&& function) & {
     return and_then_of(*this, std::forward<Function>(function));
@@ -349,8 +471,14 @@ class [[nodiscard]] Result {
   auto and_then(Function&& function) && {
     return and_then_of(std::move(*this), std::forward<Function>(function));
   }
+  // The same, on a const rvalue `Result`.
+  template <class Function>
+  auto and_then(Function&& function) const&& {
+    return and_then_of(std::move(*this), std::forward<Function>(function));
+  }
 
-  // On a value, a `Result` of `function(value)`; on an error, that error.
+  // On a value, a `Result` of `function(value)`, made in place; on an error,
+  // that error.
   template <class Function>
   auto transform(Function&& function) & {
     return transform_of(*this, std::forward<Function>(function));
@@ -365,41 +493,57 @@ class [[nodiscard]] Result {
   auto transform(Function&& function) && {
     return transform_of(std::move(*this), std::forward<Function>(function));
   }
-
-  // On an error, `function(error)`, itself a `Result<T>`; on a value, the
-  // value.
+  // The same, on a const rvalue `Result`.
   template <class Function>
-  Result or_else(Function&& function) const& {
-    if (has_value()) {
-      return *this;
-    }
-    return std::invoke(std::forward<Function>(function), error_);
+  auto transform(Function&& function) const&& {
+    return transform_of(std::move(*this), std::forward<Function>(function));
+  }
+
+  // On an error, `function(error)`, itself a `Result` of the same value
+  // type; on a value, that value, as the `Result` that `function` returns.
+  template <class Function>
+  auto or_else(Function&& function) & {
+    return or_else_of(*this, std::forward<Function>(function));
+  }
+  // The same, on a const `Result`.
+  template <class Function>
+  auto or_else(Function&& function) const& {
+    return or_else_of(*this, std::forward<Function>(function));
   }
   // The same, on an rvalue `Result`, whose contents it moves out.
   template <class Function>
-  Result or_else(Function&& function) && {
-    if (has_value()) {
-      return std::move(*this);
-    }
-    return std::invoke(std::forward<Function>(function), std::move(error_));
+  auto or_else(Function&& function) && {
+    return or_else_of(std::move(*this), std::forward<Function>(function));
+  }
+  // The same, on a const rvalue `Result`.
+  template <class Function>
+  auto or_else(Function&& function) const&& {
+    return or_else_of(std::move(*this), std::forward<Function>(function));
   }
 
-  // On an error, the error that `function(error)` gives (an `AnyError` or
-  // any error value); on a value, the value.
+  // On an error, the error that `function(error)` gives (an `AnyError`, or
+  // an error value, which is made at `where`); on a value, the value.
   template <class Function>
-  Result transform_error(Function&& function) const& {
-    if (has_value()) {
-      return *this;
-    }
-    return Result{AnyError{std::invoke(std::forward<Function>(function), error_)}};
+  Result transform_error(Function&& function, SourceLocation where = SourceLocation::current()) & {
+    return transform_error_of(*this, std::forward<Function>(function), where);
+  }
+  // The same, on a const `Result`.
+  template <class Function>
+  Result transform_error(Function&& function,
+                         SourceLocation where = SourceLocation::current()) const& {
+    return transform_error_of(*this, std::forward<Function>(function), where);
   }
   // The same, on an rvalue `Result`, whose contents it moves out.
   template <class Function>
-  Result transform_error(Function&& function) && {
-    if (has_value()) {
-      return std::move(*this);
-    }
-    return Result{AnyError{std::invoke(std::forward<Function>(function), std::move(error_))}};
+  Result transform_error(Function&& function,
+                         SourceLocation where = SourceLocation::current()) && {
+    return transform_error_of(std::move(*this), std::forward<Function>(function), where);
+  }
+  // The same, on a const rvalue `Result`.
+  template <class Function>
+  Result transform_error(Function&& function,
+                         SourceLocation where = SourceLocation::current()) const&& {
+    return transform_error_of(std::move(*this), std::forward<Function>(function), where);
   }
 
   // On an error, that error wrapped with `format`, whose `%w` stands for it
@@ -413,66 +557,115 @@ class [[nodiscard]] Result {
     if (has_value()) [[likely]] {
       return std::move(*this);
     }
-    return detail::Propagated{wrap_context(std::move(error_), format.text(), format.plain(),
+    return detail::Propagated{wrap_context(this->take_error(), format.text(), format.plain(),
                                            format.cause_at(), format.location(), format.plan(),
                                            format.hexadecimal(), operands...)};
   }
-  // The same, on a non-const `Result`.
+  // The same, on an lvalue `Result`, whose error the wrap shares.
   template <class... Operands>
   Result wrap_error(ContextFormat<std::type_identity_t<Operands>...> format,
                     const Operands&... operands) const& {
     if (has_value()) [[likely]] {
       return *this;
     }
-    return detail::Propagated{wrap_context(error_, format.text(), format.plain(), format.cause_at(),
-                                           format.location(), format.plan(), format.hexadecimal(),
-                                           operands...)};
+    return detail::Propagated{wrap_context(this->error_here(), format.text(), format.plain(),
+                                           format.cause_at(), format.location(), format.plan(),
+                                           format.hexadecimal(), operands...)};
   }
 
-#if __cpp_lib_expected >= 202202L
-  // To and from `std::expected<T, AnyError>`.
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
-  Result(std::expected<T, AnyError> expected) {
-    if (expected.has_value()) {
-      if constexpr (!std::is_void_v<T>) {
-        storage_.make(std::move(*expected));
-        has_value_ = true;
-      }
+  // ---- comparison ---------------------------------------------------------
+
+  // Equal when both hold values that compare equal, both succeeded, or both
+  // hold the very same error.
+  template <class U>
+  requires(std::is_void_v<T> == std::is_void_v<U>)
+  friend bool operator==(const Result& left, const Result<U>& right) {
+    if (left.has_value() != right.has_value()) {
+      return false;
+    }
+    if (!left.has_value()) {
+      return left.error() == right.error();
+    }
+    if constexpr (std::is_void_v<T>) {
+      return true;
     } else {
-      *this = Result{std::move(expected).error()};
+      return *left == *right;
     }
   }
+  // Whether `left` holds a value equal to `right`.
+  template <class Value>
+  requires(!detail::is_result<Value> && !detail::error_like<Value> &&
+           detail::compares_with_value<T, Value>)
+  friend bool operator==(const Result& left, const Value& right) {
+    return left.has_value() && *left == right;
+  }
+  // Whether `left` holds the very error that `right` holds.
+  template <std::same_as<AnyError> Error>
+  friend bool operator==(const Result& left, const Error& right) noexcept {
+    return !left.has_value() && left.error() == right;
+  }
+
+  // ---- std::expected ------------------------------------------------------
+
+#if __cpp_lib_expected >= 202202L
+  // From `std::expected<T, AnyError>`, whose error must be non-empty.
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  Result(std::expected<T, AnyError> expected) : Result(from_expected(std::move(expected))) {}
+  // To `std::expected<T, AnyError>`.
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   operator std::expected<T, AnyError>() && {
     if (!has_value()) {
-      return std::unexpected(std::move(error_));
+      return std::unexpected(this->take_error());
     }
     if constexpr (std::is_void_v<T>) {
       return {};
     } else {
-      return std::move(storage_).get();
+      return std::move(*this).value_here();
     }
   }
 #endif
 
-  // For the propagation macros: the held error, taken.
-  [[nodiscard]] detail::Propagated propagate() && noexcept { return {std::move(error_)}; }
-  // For the propagation macros: the held error, shared.
-  [[nodiscard]] detail::Propagated propagate() const& noexcept { return {error_}; }
+  // ---- propagation --------------------------------------------------------
+
+  // For propagating by hand: the held error, taken, for the caller's
+  // `Result`. Called on a value it aborts.
+  [[nodiscard]] detail::Propagated propagate() && noexcept {
+    require_error();
+    return {this->take_error()};
+  }
+  // The same, with the error shared.
+  [[nodiscard]] detail::Propagated propagate() const& noexcept {
+    require_error();
+    return {this->error_here()};
+  }
   // For the propagation macros, once they have checked: the held value.
   template <class Self = T>
-  requires(!std::is_void_v<Self>) [[nodiscard]] Self&& checked_value() && noexcept {
-    return std::move(storage_).get();
+  requires(!std::is_void_v<Self>)
+  [[nodiscard]] Self&& checked_value() && noexcept {
+    return std::move(*this).value_here();
   }
   // The same, on a const `Result`.
   template <class Self = T>
-  requires(!std::is_void_v<Self>) [[nodiscard]] const Self& checked_value() const& noexcept {
-    return storage_.get();
+  requires(!std::is_void_v<Self>)
+  [[nodiscard]] const Self& checked_value() const& noexcept {
+    return this->value_here();
   }
 
  private:
   template <class U>
   friend class Result;
+  friend struct detail::PropagationAccess;
+
+  explicit Result(detail::InvokeTag tag, auto&& function, auto&&... arguments)
+      : Storage(tag, std::forward<decltype(function)>(function),
+                std::forward<decltype(arguments)>(arguments)...) {}
+
+  static AnyError non_empty(AnyError&& error) noexcept {
+    if (!error) {
+      detail::abort_with("error_chain: a Result was made from an empty AnyError", error);
+    }
+    return std::move(error);
+  }
 
   // Out of line, so that making an error costs a successful call nothing,
   // and cold, as the caller's own check does not tell the compiler that an
@@ -504,24 +697,65 @@ class [[nodiscard]] Result {
         detail::WrapText(format, plain, cause_at, where, plan, texts, false));
   }
 
+  template <class Error>
+  static AnyError any_error_of(Error&& error, SourceLocation where) {
+    if constexpr (std::same_as<std::remove_cvref_t<Error>, AnyError>) {
+      return std::forward<Error>(error);
+    } else {
+      return AnyError(std::forward<Error>(error), where);
+    }
+  }
+
+#if __cpp_lib_expected >= 202202L
+  static Result from_expected(std::expected<T, AnyError>&& expected) {
+    if (!expected.has_value()) {
+      return Result(std::move(expected).error());
+    }
+    if constexpr (std::is_void_v<T>) {
+      return Result();
+    } else {
+      return Result(std::in_place, std::move(*expected));
+    }
+  }
+#endif
+
+  // The value as `self` holds it: an lvalue or rvalue, const or not.
+  template <class Self>
+  static decltype(auto) value_of(Self&& self) noexcept {
+    if constexpr (!std::is_void_v<T>) {
+      return std::forward<Self>(self).value_here();
+    }
+  }
+
+  // The error as `self` holds it: taken from a non-const rvalue, shared
+  // otherwise.
+  template <class Self>
+  static decltype(auto) error_as_held(Self&& self) noexcept {
+    if constexpr (std::is_const_v<std::remove_reference_t<Self>> ||
+                  std::is_lvalue_reference_v<Self>) {
+      return self.error_here();
+    } else {
+      return self.take_error();
+    }
+  }
+
   template <class Self, class Function>
   static auto and_then_of(Self&& self, Function&& function) {
     if constexpr (std::is_void_v<T>) {
       using Next = std::remove_cvref_t<std::invoke_result_t<Function>>;
-      static_assert(detail::result_type<Next>, "and_then's function must return a Result");
+      static_assert(detail::is_result<Next>, "and_then's function must return a Result");
       if (self.has_value()) {
         return std::invoke(std::forward<Function>(function));
       }
-      return Next(detail::Propagated{std::forward<Self>(self).error_});
+      return Next(detail::Propagated{error_as_held(std::forward<Self>(self))});
     } else {
-      using Next = std::remove_cvref_t<
-          std::invoke_result_t<Function, decltype(std::forward<Self>(self).storage_.get())>>;
-      static_assert(detail::result_type<Next>, "and_then's function must return a Result");
+      using Value = decltype(std::forward<Self>(self).value_here());
+      using Next = std::remove_cvref_t<std::invoke_result_t<Function, Value>>;
+      static_assert(detail::is_result<Next>, "and_then's function must return a Result");
       if (self.has_value()) {
-        return std::invoke(std::forward<Function>(function),
-                           std::forward<Self>(self).storage_.get());
+        return std::invoke(std::forward<Function>(function), std::forward<Self>(self).value_here());
       }
-      return Next(detail::Propagated{std::forward<Self>(self).error_});
+      return Next(detail::Propagated{error_as_held(std::forward<Self>(self))});
     }
   }
 
@@ -530,123 +764,90 @@ class [[nodiscard]] Result {
     if constexpr (std::is_void_v<T>) {
       using Next = std::remove_cv_t<std::invoke_result_t<Function>>;
       if (!self.has_value()) {
-        return Result<Next>(detail::Propagated{std::forward<Self>(self).error_});
+        return Result<Next>(detail::Propagated{error_as_held(std::forward<Self>(self))});
       }
       if constexpr (std::is_void_v<Next>) {
         std::invoke(std::forward<Function>(function));
         return Result<Next>();
       } else {
-        return Result<Next>(std::in_place, std::invoke(std::forward<Function>(function)));
+        return Result<Next>(detail::InvokeTag{}, std::forward<Function>(function));
       }
     } else {
-      using Next = std::remove_cv_t<
-          std::invoke_result_t<Function, decltype(std::forward<Self>(self).storage_.get())>>;
+      using Value = decltype(std::forward<Self>(self).value_here());
+      using Next = std::remove_cv_t<std::invoke_result_t<Function, Value>>;
       if (!self.has_value()) {
-        return Result<Next>(detail::Propagated{std::forward<Self>(self).error_});
+        return Result<Next>(detail::Propagated{error_as_held(std::forward<Self>(self))});
       }
       if constexpr (std::is_void_v<Next>) {
-        std::invoke(std::forward<Function>(function), std::forward<Self>(self).storage_.get());
+        std::invoke(std::forward<Function>(function), std::forward<Self>(self).value_here());
         return Result<Next>();
       } else {
-        return Result<Next>(std::in_place, std::invoke(std::forward<Function>(function),
-                                                       std::forward<Self>(self).storage_.get()));
+        return Result<Next>(detail::InvokeTag{}, std::forward<Function>(function),
+                            std::forward<Self>(self).value_here());
       }
     }
   }
 
-  template <class Other>
-  void assign(Other&& other) {
-    check_dropped();
-    if constexpr (std::is_void_v<T>) {
-      error_ = std::forward<Other>(other).error_;
-    } else if (other.has_value_ && has_value_) {
-      storage_.get() = std::forward<Other>(other).storage_.get();
-    } else if (other.has_value_) {
-      // The value is made before the error goes, so that a throw leaves the
-      // error as it was.
-      storage_.make(std::forward<Other>(other).storage_.get());
-      has_value_ = true;
-      error_ = AnyError();
-    } else {
-      destroy_value();
-      error_ = std::forward<Other>(other).error_;
-    }
-#ifdef ERROR_CHAIN_CHECKED
-    checked_ = false;
-#endif
-  }
-
-  void destroy_value() noexcept {
-    if constexpr (!std::is_void_v<T>) {
-      if (has_value_) {
-        storage_.destroy();
-        has_value_ = false;
+  template <class Self, class Function>
+  static auto or_else_of(Self&& self, Function&& function) {
+    using Error = decltype(error_as_held(std::forward<Self>(self)));
+    using Next = std::remove_cvref_t<std::invoke_result_t<Function, Error>>;
+    static_assert(detail::is_result<Next>, "or_else's function must return a Result");
+    static_assert(std::is_same_v<typename Next::value_type, T>,
+                  "or_else's function must return a Result of the same value type");
+    if (self.has_value()) {
+      if constexpr (std::is_void_v<T>) {
+        return Next();
+      } else {
+        return Next(std::in_place, std::forward<Self>(self).value_here());
       }
     }
+    return Next(std::invoke(std::forward<Function>(function), error_as_held(std::forward<Self>(self))));
+  }
+
+  template <class Self, class Function>
+  static Result transform_error_of(Self&& self, Function&& function, SourceLocation where) {
+    using Error = decltype(error_as_held(std::forward<Self>(self)));
+    using Next = std::remove_cvref_t<std::invoke_result_t<Function, Error>>;
+    static_assert(detail::error_like<Next>,
+                  "transform_error's function must return an AnyError or an error value");
+    if (self.has_value()) {
+      if constexpr (std::is_void_v<T>) {
+        return Result();
+      } else {
+        return Result(std::in_place, std::forward<Self>(self).value_here());
+      }
+    }
+    return Result(any_error_of(
+        std::invoke(std::forward<Function>(function), error_as_held(std::forward<Self>(self))), where));
   }
 
   void require_value() const noexcept {
     if (!has_value()) {
-      detail::abort_with("error_chain: the value of a Result that holds an error:", error_);
+      detail::abort_with("error_chain: the value of a Result that holds an error:",
+                         this->error_here());
+    }
+  }
+
+  void require_error() const noexcept {
+    if (has_value()) {
+      detail::abort_with("error_chain: Result::error() called on a value", AnyError());
     }
   }
 
   void throw_unless_value() const {
     if (!has_value()) {
 #if __cpp_exceptions
-      throw bad_result_access{error_};
+      throw bad_result_access{this->error_here()};
 #else
-      detail::abort_with("error_chain: Result::value() on an error:", error_);
+      detail::abort_with("error_chain: Result::value() on an error:", this->error_here());
 #endif
     }
   }
-
-  void mark_checked() const noexcept {
-#ifdef ERROR_CHAIN_CHECKED
-    checked_ = true;
-#endif
-  }
-
-  void check_dropped() const noexcept {
-#ifdef ERROR_CHAIN_CHECKED
-    if (error_ && !checked_) {
-      detail::abort_with("error_chain: a Result's error was dropped unchecked:", error_);
-    }
-#endif
-  }
-
-  AnyError error_;
-  [[no_unique_address]] detail::ValueStorage<T> storage_;
-  [[no_unique_address]] std::conditional_t<std::is_void_v<T>, std::false_type, bool> has_value_{};
-#ifdef ERROR_CHAIN_CHECKED
-  mutable bool checked_ = false;
-#endif
 };
+
+}  // namespace ERROR_CHAIN_RESULT_NAMESPACE
 
 }  // namespace error_chain
 
-// Evaluates `expression`, a `Result`, once, and returns its error from the
-// enclosing function (whose return type is any `Result`) when it holds one.
-// NOLINTBEGIN(cppcoreguidelines-macro-usage): an early return needs a macro
-#define ERROR_CHAIN_TRY(...)                                                             \
-  if (auto&& error_chain_try_result = (__VA_ARGS__); error_chain_try_result.has_value()) \
-      [[likely]] {                                                                       \
-  } else                                                                                 \
-    return std::forward<decltype(error_chain_try_result)>(error_chain_try_result).propagate()
-
-// Evaluates `expression`, a `Result`, once: returns its error from the
-// enclosing function when it holds one, and otherwise declares or assigns
-// `target` (`const int key`, or an existing variable) with its value.
-#define ERROR_CHAIN_TRY_ASSIGN(target, ...)                                                     \
-  ERROR_CHAIN_DETAIL_TRY_ASSIGN(ERROR_CHAIN_DETAIL_NAME(error_chain_try_, __COUNTER__), target, \
-                                __VA_ARGS__)
-
-#define ERROR_CHAIN_DETAIL_NAME(prefix, counter) ERROR_CHAIN_DETAIL_JOIN(prefix, counter)
-#define ERROR_CHAIN_DETAIL_JOIN(prefix, counter) prefix##counter
-#define ERROR_CHAIN_DETAIL_TRY_ASSIGN(result, target, ...)     \
-  auto&& result = (__VA_ARGS__);                               \
-  if (!result.has_value()) [[unlikely]] {                      \
-    return std::forward<decltype(result)>(result).propagate(); \
-  }                                                            \
-  target = std::forward<decltype(result)>(result).checked_value()
-// NOLINTEND(cppcoreguidelines-macro-usage)
+#include "error_chain/try.hpp"

@@ -104,7 +104,7 @@ int main() {
 #elif MALFORMED == 21
   return error_chain::wrap("%w", MutableCause{}) ? 0 : 1;
 #elif MALFORMED == 22
-  const error_chain::AnyError error = NoMessage{"x"};
+  const error_chain::AnyError error(NoMessage{"x"});
   return error ? 0 : 1;
 #elif MALFORMED == 23
   return error_chain::AnyError(SpacedName{}) ? 0 : 1;
@@ -125,5 +125,21 @@ int main() {
 #elif MALFORMED == 29
   const error_chain::Result<int> failed = record;
   return failed.wrap_error("code %x: %w", 1.5).has_value() ? 0 : 1;
+#elif MALFORMED == 30
+  const error_chain::Result<int> failed = record;
+  ERROR_CHAIN_TRY(failed);
+  return 0;
+#elif MALFORMED == 31
+  const error_chain::Result<int> failed = record;
+  auto check = [&] { ERROR_CHAIN_TRY(failed); };
+  check();
+  return 0;
+#elif MALFORMED == 32
+  const error_chain::Result<int> failed = record;
+  const error_chain::AnyError error = failed;
+  return error ? 0 : 1;
+#elif MALFORMED == 33
+  const error_chain::Result<int> failed = record;
+  return error_chain::wrap("again: %w", failed) ? 0 : 1;
 #endif
 }

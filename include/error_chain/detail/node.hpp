@@ -283,9 +283,9 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   // destroy; the destructor of any other node does nothing and is skipped.
   // The fields come one by one rather than in a struct, which g++ would
   // build on the stack and read back at a cost.
-  Node(const TypeIdentity* type, std::string_view before_cause, std::string_view after_cause,
-       SourceLocation location, Allocation allocation, bool message_is_whole, bool holds_value,
-       const Node* cause) noexcept
+  constexpr Node(const TypeIdentity* type, std::string_view before_cause,
+                 std::string_view after_cause, SourceLocation location, Allocation allocation,
+                 bool message_is_whole, bool holds_value, const Node* cause) noexcept
       : type_(type),
         cause_(cause),
         before_cause_(before_cause),
@@ -303,7 +303,7 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
 
   // Links a node made without its cause to it, taking over one reference to
   // it that the caller held: for a node whose value must be made first.
-  void link_cause(const Node* cause) noexcept {
+  constexpr void link_cause(const Node* cause) noexcept {
     cause_ = cause;
     message_size_ = before_cause_.size() + after_cause_.size() +
                     (message_is_whole_ || cause == nullptr ? 0 : cause->message_size_);

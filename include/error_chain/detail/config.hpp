@@ -1,0 +1,23 @@
+// The build switches that change what the layer's types are.
+//
+// `ERROR_CHAIN_CHECKED` gives every `Result` a mark of whether it was asked
+// about, and so another layout. Translation units built with and without it
+// must never share a `Result`: each mode puts `Result` in an inline namespace
+// of its own, so that a function returning a `Result` in one mode and called
+// in the other is an undefined symbol at link time rather than two layouts of
+// one object at run time.
+#pragma once
+
+#ifdef ERROR_CHAIN_CHECKED
+#define ERROR_CHAIN_RESULT_NAMESPACE v2_checked
+#else
+#define ERROR_CHAIN_RESULT_NAMESPACE v2
+#endif
+
+namespace error_chain {
+inline namespace ERROR_CHAIN_RESULT_NAMESPACE {
+// A value or the error chain that kept it from being made (result.hpp).
+template <class T>
+class Result;
+}  // namespace ERROR_CHAIN_RESULT_NAMESPACE
+}  // namespace error_chain

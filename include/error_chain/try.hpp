@@ -1,0 +1,148 @@
+// Passing an error up to the caller in one line.
+//
+// `ERROR_CHAIN_TRY(expression)` evaluates a `Result` once and returns its
+// error from the enclosing function when it holds one;
+// `ERROR_CHAIN_TRY_ASSIGN(target, expression)` also declares or assigns
+// `target` with its value otherwise. The enclosing function (or lambda) must
+// declare a `Result` return type: anywhere else the return does not compile,
+// and says why. Included by result.hpp.
+#pragma once
+
+#include <type_traits>
+#include <utility>
+
+#include "error_chain/result.hpp"
+
+namespace error_chain::detail {
+
+struct PropagationAccess {
+  // Whether the `Result` that a propagation macro holds, as `Held` (an
+  // object of its own, or a reference), holds a value.
+  template <class Held>
+  [[nodiscard]] static bool holds_value(const std::remove_reference_t<Held>& result) noexcept {
+    static_assert(is_result<std::remove_cvref_t<Held>>,
+                  "ERROR_CHAIN_TRY and ERROR_CHAIN_TRY_ASSIGN take an expression of a Result type");
+    return result.has_value();
+  }
+
+  // The error to return: taken from a `Result` the macro holds itself, which
+  // nobody sees again; taken from an rvalue of the caller's, which keeps the
+  // stand-in that a move leaves; shared from an lvalue.
+  template <class Held>
+  [[nodiscard]] static Propagated pass_up(std::remove_reference_t<Held>& result) noexcept {
+    if constexpr (!std::is_reference_v<Held> && !std::is_const_v<Held>) {
+      return {result.take_error_of_expiring()};
+    } else {
+      return std::forward<Held>(result).propagate();
+    }
+  }
+
+  // The value to assign, once the macro has checked that there is one.
+  template <class Held>
+  [[nodiscard]] static decltype(auto) value(std::remove_reference_t<Held>& result) noexcept {
+    return std::forward<Held>(result).checked_value();
+  }
+};
+
+}  // namespace error_chain::detail
+
+// NOLINTBEGIN(cppcoreguidelines-macro-usage): an early return needs a macro
+
+// Evaluates `expression`, a `Result`, once, and returns its error from the
+// enclosing function (whose return type is any `Result`) when it holds one.
+#define ERROR_CHAIN_TRY(...) \
+  ERROR_CHAIN_DETAIL_TRY(ERROR_CHAIN_DETAIL_NAME(error_chain_try_, __COUNTER__), __VA_ARGS__)
+
+// Evaluates `expression`, the last argument, a `Result`, once: returns its
+// error from the enclosing function when it holds one, and otherwise
+// declares or assigns `target`, every argument before it, with its value:
+// `const int key`, `const auto [x, y]` or an existing variable. An
+// expression with a comma outside parentheses goes in parentheses.
+#define ERROR_CHAIN_TRY_ASSIGN(...)                                                            \
+  ERROR_CHAIN_DETAIL_TRY_ASSIGN(ERROR_CHAIN_DETAIL_NAME(error_chain_try_, __COUNTER__),        \
+                                ERROR_CHAIN_DETAIL_LAST(__VA_ARGS__),                          \
+                                ERROR_CHAIN_DETAIL_ALL_BUT_LAST(__VA_ARGS__))
+
+// A prvalue is held as an object of the macro's own, anything else by
+// reference: `decltype(auto)` of the parenthesized expression tells which.
+// The return is a braced list, so that a lambda without a declared return
+// type cannot deduce a type from it.
+#define ERROR_CHAIN_DETAIL_TRY(result, ...)                                                    \
+  if (decltype(auto) result = (__VA_ARGS__);                                                   \
+      ::error_chain::detail::PropagationAccess::holds_value<decltype(result)>(result))         \
+      [[likely]] {                                                                             \
+  } else                                                                                       \
+    return {::error_chain::detail::PropagationAccess::pass_up<decltype(result)>(result)}
+
+#define ERROR_CHAIN_DETAIL_TRY_ASSIGN(result, expression, ...)                                 \
+  decltype(auto) result = (expression);                                                        \
+  if (!::error_chain::detail::PropagationAccess::holds_value<decltype(result)>(result))        \
+      [[unlikely]] {                                                                           \
+    return {::error_chain::detail::PropagationAccess::pass_up<decltype(result)>(result)};      \
+  }                                                                                            \
+  __VA_ARGS__ = ::error_chain::detail::PropagationAccess::value<decltype(result)>(result)
+
+#define ERROR_CHAIN_DETAIL_NAME(prefix, counter) ERROR_CHAIN_DETAIL_JOIN(prefix, counter)
+#define ERROR_CHAIN_DETAIL_JOIN(prefix, counter) prefix##counter
+
+// The last of up to 16 arguments, and all of them but the last.
+#define ERROR_CHAIN_DETAIL_COUNT(...) \
+  ERROR_CHAIN_DETAIL_COUNT_OF(__VA_ARGS__, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
+#define ERROR_CHAIN_DETAIL_COUNT_OF(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, \
+                                    a15, a16, count, ...)                                     \
+  count
+#define ERROR_CHAIN_DETAIL_LAST(...)                                                        \
+  ERROR_CHAIN_DETAIL_NAME(ERROR_CHAIN_DETAIL_LAST_, ERROR_CHAIN_DETAIL_COUNT(__VA_ARGS__)) \
+  (__VA_ARGS__)
+#define ERROR_CHAIN_DETAIL_ALL_BUT_LAST(...)                                                        \
+  ERROR_CHAIN_DETAIL_NAME(ERROR_CHAIN_DETAIL_ALL_BUT_LAST_, ERROR_CHAIN_DETAIL_COUNT(__VA_ARGS__)) \
+  (__VA_ARGS__)
+#define ERROR_CHAIN_DETAIL_LAST_2(a1, a2) a2
+#define ERROR_CHAIN_DETAIL_LAST_3(a1, a2, a3) a3
+#define ERROR_CHAIN_DETAIL_LAST_4(a1, a2, a3, a4) a4
+#define ERROR_CHAIN_DETAIL_LAST_5(a1, a2, a3, a4, a5) a5
+#define ERROR_CHAIN_DETAIL_LAST_6(a1, a2, a3, a4, a5, a6) a6
+#define ERROR_CHAIN_DETAIL_LAST_7(a1, a2, a3, a4, a5, a6, a7) a7
+#define ERROR_CHAIN_DETAIL_LAST_8(a1, a2, a3, a4, a5, a6, a7, a8) a8
+#define ERROR_CHAIN_DETAIL_LAST_9(a1, a2, a3, a4, a5, a6, a7, a8, a9) a9
+#define ERROR_CHAIN_DETAIL_LAST_10(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10) a10
+#define ERROR_CHAIN_DETAIL_LAST_11(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11) a11
+#define ERROR_CHAIN_DETAIL_LAST_12(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12) a12
+#define ERROR_CHAIN_DETAIL_LAST_13(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13) a13
+#define ERROR_CHAIN_DETAIL_LAST_14(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14) \
+  a14
+#define ERROR_CHAIN_DETAIL_LAST_15(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, \
+                                   a15)                                                        \
+  a15
+#define ERROR_CHAIN_DETAIL_LAST_16(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, \
+                                   a15, a16)                                                   \
+  a16
+#define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_2(a1, a2) a1
+#define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_3(a1, a2, a3) a1, a2
+#define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_4(a1, a2, a3, a4) a1, a2, a3
+#define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_5(a1, a2, a3, a4, a5) a1, a2, a3, a4
+#define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_6(a1, a2, a3, a4, a5, a6) a1, a2, a3, a4, a5
+#define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_7(a1, a2, a3, a4, a5, a6, a7) a1, a2, a3, a4, a5, a6
+#define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_8(a1, a2, a3, a4, a5, a6, a7, a8) \
+  a1, a2, a3, a4, a5, a6, a7
+#define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_9(a1, a2, a3, a4, a5, a6, a7, a8, a9) \
+  a1, a2, a3, a4, a5, a6, a7, a8
+#define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_10(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10) \
+  a1, a2, a3, a4, a5, a6, a7, a8, a9
+#define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_11(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11) \
+  a1, a2, a3, a4, a5, a6, a7, a8, a9, a10
+#define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_12(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12) \
+  a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11
+#define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_13(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13) \
+  a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12
+#define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_14(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, \
+                                           a14)                                                   \
+  a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13
+#define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_15(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, \
+                                           a14, a15)                                              \
+  a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14
+#define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_16(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, \
+                                           a14, a15, a16)                                         \
+  a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15
+
+// NOLINTEND(cppcoreguidelines-macro-usage)
