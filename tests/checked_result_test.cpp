@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "error_chain/gtest.hpp"
 #include "error_chain/result.hpp"
@@ -53,6 +58,68 @@ TEST(Checked, IsSilentOnceTheResultWasAskedAbout) {
   EXPECT_EQ(*tested, 7);
   const Result<int> unasked_value = connect(true);
   static_cast<void>(unasked_value);
+}
+
+// Copies and moves carry the mark: containers and algorithms that move
+// asked results about never make them unasked, and an unasked one stays so.
+TEST_F(CheckedDeathTest, MovesCarryWhetherTheResultWasAsked) {
+  EXPECT_EXIT(
+      {
+        std::vector<Result<int>> all;
+        for (int attempt = 0; attempt < 40; ++attempt) {
+          all.push_back(connect(attempt % 2 == 0));
+          static_cast<void>(all.back().has_value());
+        }
+        std::swap(all.front(), all.back());
+        std::sort(all.begin(), all.end(), [](const Result<int>& left, const Result<int>& right) {
+          return left.has_value() < right.has_value();
+        });
+        const std::vector<Result<int>> copied = all;
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_DEATH(
+      {
+        std::vector<Result<int>> all;
+        all.push_back(connect(false));
+        all.reserve(all.capacity() + 1);
+        all.clear();
+      },
+      "dropped unchecked:\nrefused by db1");
+}
+
+// An exception unwinding through an unasked result reaches its handler.
+TEST_F(CheckedDeathTest, AnExceptionPassesThroughAnUnaskedResult) {
+  EXPECT_EXIT(
+      {
+        try {
+          const Result<int> pending = connect(false);
+          throw std::runtime_error("gave up");
+        } catch (const std::runtime_error&) {
+          std::exit(0);
+        }
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+Result<int> asked_then_returned() {
+  Result<int> connection = connect(false);
+  if (!connection) {
+    static_cast<void>(connection.error().Error());
+  }
+  return connection;
+}
+
+// The mark belongs to the object, and a returned object is the caller's:
+// a callee that asked hands its caller an asked result, which the caller
+// may then drop without a word. This is documented, not wanted.
+TEST_F(CheckedDeathTest, ACalleeThatAskedExcusesItsCaller) {
+  EXPECT_EXIT(
+      {
+        { const Result<int> dropped = asked_then_returned(); }
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

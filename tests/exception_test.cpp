@@ -2,6 +2,7 @@
 // thrown and caught whole, and calls that may throw turned into results.
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <optional>
 #include <stdexcept>
@@ -193,6 +194,35 @@ TEST(TryInvoke, OfVoidAndOfAResult) {
   const Result<int> passed = error_chain::try_invoke([]() -> Result<int> { return Missing{"x"}; });
   ASSERT_FALSE(passed.has_value());
   EXPECT_NE(first_in_chain<Missing>(passed.error()), nullptr);
+}
+
+// A thrown chain without an error is kept as an exception like any other,
+// never turned into an empty error that a Result could not hold.
+TEST(TryInvoke, AThrownEmptyChainIsAnExceptionError) {
+  const Result<int> caught =
+      error_chain::try_invoke([]() -> int { error_chain::throw_error(AnyError()); });
+  ASSERT_FALSE(caught.has_value());
+  EXPECT_EQ(caught.error().Error(), "an error_chain::ErrorException that carries no error");
+  EXPECT_NE(first_in_chain<ExceptionError>(caught.error()), nullptr);
+}
+
+// The unwinding that ends a thread goes on through try_invoke, which would
+// otherwise end the process for an exception not rethrown.
+TEST(TryInvoke, LetsAThreadEndThroughIt) {
+  static int reached_after = 0;
+  pthread_t thread{};
+  auto body = [](void* /*argument*/) -> void* {
+    const Result<int> never = error_chain::try_invoke([]() -> int {
+      pthread_exit(&reached_after);  // NOLINT(*-mt-unsafe): ends only this thread
+    });
+    reached_after = 1;
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, nullptr, body, nullptr), 0);
+  void* returned = nullptr;
+  ASSERT_EQ(pthread_join(thread, &returned), 0);
+  EXPECT_EQ(returned, &reached_after);
+  EXPECT_EQ(reached_after, 0);
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ inline namespace ERROR_CHAIN_RESULT_NAMESPACE {
 
 // A `T`, or the error chain that kept one from being made.
 template <class T>
-class [[nodiscard]] Result : private detail::ResultStorage<T> {
+class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultStorage<T> {
   static_assert(!std::is_same_v<std::remove_cv_t<T>, AnyError>,
                 "a Result<AnyError> could not tell a value from an error");
   static_assert(!std::is_reference_v<T> && !std::is_array_v<T> && !std::is_function_v<T>,
@@ -592,11 +592,13 @@ class [[nodiscard]] Result : private detail::ResultStorage<T> {
       return *left == *right;
     }
   }
-  // Whether `left` holds a value equal to `right`.
-  template <class Value>
-  requires(!detail::is_result<Value> && !detail::error_like<Value> &&
-           detail::compares_with_value<T, Value>)
-  friend bool operator==(const Result& left, const Value& right) {
+  // Whether `left` holds a value equal to `right`. `Self` is deduced, and
+  // checked first, so that the comparison's own constraint is never asked
+  // about an argument that is no `Result`, which would ask it again.
+  template <class Self, class Value>
+  requires(std::same_as<Self, Result> && !detail::is_result<Value> &&
+           !detail::error_like<Value> && detail::compares_with_value<T, Value>)
+  friend bool operator==(const Self& left, const Value& right) {
     return left.has_value() && *left == right;
   }
   // Whether `left` holds the very error that `right` holds.

@@ -73,13 +73,13 @@ class ResultStorage {
   // held when it is an rvalue.
   template <class Other>
   ResultStorage(FromOther /*tag*/, Other&& other) {
+    carry_mark(other);
     if (other.has_value_) {
       std::construct_at(std::addressof(value_), std::forward<Other>(other).value_);
       has_value_ = true;
     } else {
       error_ = error_of(std::forward<Other>(other));
     }
-    carry_mark(other);
   }
 
   ~ResultStorage() {
@@ -130,6 +130,7 @@ class ResultStorage {
       return;
     }
     check_dropped();
+    carry_mark(other);
     if (has_value_ && other.has_value_) {
       value_ = std::forward<Other>(other).value_;
     } else if (has_value_) {
@@ -142,7 +143,6 @@ class ResultStorage {
     } else {
       error_ = error_of(std::forward<Other>(other));
     }
-    carry_mark(other);
   }
 
   // Assigns a value made from `source`: over a value by `T`'s assignment,
@@ -263,10 +263,11 @@ class ResultStorage<void> {
   explicit ResultStorage(std::in_place_t /*tag*/) noexcept {}
   explicit ResultStorage(AnyError error) noexcept : error_(std::move(error)) {}
 
+  // The mark is read before the error is taken, which marks `other`.
   template <class Other>
-  ResultStorage(FromOther /*tag*/, Other&& other) noexcept
-      : error_(error_of(std::forward<Other>(other))) {
+  ResultStorage(FromOther /*tag*/, Other&& other) noexcept {
     carry_mark(other);
+    error_ = error_of(std::forward<Other>(other));
   }
 
   ~ResultStorage() {
@@ -305,8 +306,8 @@ class ResultStorage<void> {
       return;
     }
     check_dropped();
-    error_ = error_of(std::forward<Other>(other));
     carry_mark(other);
+    error_ = error_of(std::forward<Other>(other));
   }
 
   void emplace_value() noexcept {
