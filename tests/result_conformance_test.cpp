@@ -105,8 +105,9 @@ constexpr bool traits_as_stated() {
   static_assert(std::is_default_constructible_v<Subject> == S::default_constructible);
   static_assert(std::is_copy_constructible_v<Subject> == S::copy_constructible);
   static_assert(std::is_move_constructible_v<Subject> == S::move_constructible);
-  static_assert(!S::move_constructor || std::is_nothrow_move_constructible_v<Subject> ==
-                                            (S::is_void || std::is_nothrow_move_constructible_v<T>));
+  static_assert(!S::move_constructor ||
+                std::is_nothrow_move_constructible_v<Subject> ==
+                    (S::is_void || std::is_nothrow_move_constructible_v<T>));
   static_assert(std::is_copy_assignable_v<Subject> == S::copy_assignable);
   static_assert(std::is_move_assignable_v<Subject> == S::move_assignable);
   static_assert(!S::move_assignment ||
@@ -114,10 +115,9 @@ constexpr bool traits_as_stated() {
                     (S::is_void || (std::is_nothrow_move_assignable_v<T> &&
                                     std::is_nothrow_move_constructible_v<T>)));
   static_assert(std::is_swappable_v<Subject> == S::swappable);
-  static_assert(!S::swap_member ||
-                std::is_nothrow_swappable_v<Subject> ==
-                    (S::is_void ||
-                     (std::is_nothrow_swappable_v<T> && std::is_nothrow_move_constructible_v<T>)));
+  static_assert(!S::swap_member || std::is_nothrow_swappable_v<Subject> ==
+                                       (S::is_void || (std::is_nothrow_swappable_v<T> &&
+                                                       std::is_nothrow_move_constructible_v<T>)));
   static_assert(!std::is_constructible_v<Subject, Config>);
   static_assert(!std::is_convertible_v<Config, Subject>);
   return true;
@@ -133,11 +133,9 @@ constexpr bool traits_as_expected() {
   static_assert(std::is_nothrow_default_constructible_v<R> ==
                 std::is_nothrow_default_constructible_v<E>);
   static_assert(std::is_copy_constructible_v<R> == std::is_copy_constructible_v<E>);
-  static_assert(std::is_nothrow_copy_constructible_v<R> ==
-                std::is_nothrow_copy_constructible_v<E>);
+  static_assert(std::is_nothrow_copy_constructible_v<R> == std::is_nothrow_copy_constructible_v<E>);
   static_assert(std::is_move_constructible_v<R> == std::is_move_constructible_v<E>);
-  static_assert(std::is_nothrow_move_constructible_v<R> ==
-                std::is_nothrow_move_constructible_v<E>);
+  static_assert(std::is_nothrow_move_constructible_v<R> == std::is_nothrow_move_constructible_v<E>);
   static_assert(std::is_copy_assignable_v<R> == std::is_copy_assignable_v<E>);
   static_assert(std::is_nothrow_copy_assignable_v<R> == std::is_nothrow_copy_assignable_v<E>);
   static_assert(std::is_move_assignable_v<R> == std::is_move_assignable_v<E>);

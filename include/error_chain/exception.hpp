@@ -117,7 +117,8 @@ inline ExceptionError::ExceptionError(std::exception_ptr exception)
     message_ = caught.what();
     code_ = SystemError(caught.code());
   } catch (const ErrorException& caught) {
-    message_ = caught.error() ? caught.what() : "an error_chain::ErrorException that carries no error";
+    message_ =
+        caught.error() ? caught.what() : "an error_chain::ErrorException that carries no error";
   } catch (const std::exception& caught) {
     message_ = caught.what();
   } catch (...) {

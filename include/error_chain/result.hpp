@@ -91,7 +91,7 @@ struct Propagated {
 // An `AnyError`, or a value of an error type.
 template <class Type>
 concept error_like = std::same_as<std::remove_cvref_t<Type>, AnyError> ||
-                     error_other_than_any<std::remove_cvref_t<Type>>;
+    error_other_than_any<std::remove_cvref_t<Type>>;
 
 // Whether `T` can be made or converted from a `Result<U>` in any value
 // category: then converting a `Result<U>` to a `Result<T>` is ambiguous.
@@ -116,8 +116,8 @@ concept value_source =
     !std::is_void_v<T> && !std::same_as<std::remove_cvref_t<Source>, std::in_place_t> &&
     !std::same_as<std::remove_cvref_t<Source>, Result<T>> &&
     !std::same_as<std::remove_cvref_t<Source>, Propagated> && !error_like<Source> &&
-    !(std::is_same_v<std::remove_cv_t<T>, bool> && is_result<std::remove_cvref_t<Source>>) &&
-    std::is_constructible_v<T, Source>;
+    !(std::is_same_v<std::remove_cv_t<T>, bool> &&
+      is_result<std::remove_cvref_t<Source>>)&&std::is_constructible_v<T, Source>;
 
 // A type that is both an error and something `T` can be made from, which
 // would make the result depend on which constructor the compiler chose.
@@ -127,19 +127,19 @@ concept value_and_error = !std::is_void_v<T> && error_other_than_any<std::remove
 
 // Whether a `Result<T>` can be assigned from `Source` as a value.
 template <class T, class Source>
-concept value_assignable_from =
-    value_source<T, Source> && std::is_assignable_v<T&, Source> && !is_result<std::remove_cvref_t<Source>>;
+concept value_assignable_from = value_source<T, Source> && std::is_assignable_v<T&, Source> &&
+    !is_result<std::remove_cvref_t<Source>>;
 
 template <class T>
 inline constexpr bool copy_constructible = std::is_void_v<T> || std::is_copy_constructible_v<T>;
 template <class T>
 inline constexpr bool move_constructible = std::is_void_v<T> || std::is_move_constructible_v<T>;
 template <class T>
-inline constexpr bool copy_assignable =
-    std::is_void_v<T> || (std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>);
+inline constexpr bool copy_assignable = std::is_void_v<T> || (std::is_copy_constructible_v<T> &&
+                                                              std::is_copy_assignable_v<T>);
 template <class T>
-inline constexpr bool move_assignable =
-    std::is_void_v<T> || (std::is_move_constructible_v<T> && std::is_move_assignable_v<T>);
+inline constexpr bool move_assignable = std::is_void_v<T> || (std::is_move_constructible_v<T> &&
+                                                              std::is_move_assignable_v<T>);
 template <class T>
 inline constexpr bool nothrow_copy_constructible =
     std::is_void_v<T> || std::is_nothrow_copy_constructible_v<T>;
@@ -147,19 +147,20 @@ template <class T>
 inline constexpr bool nothrow_move_constructible =
     std::is_void_v<T> || std::is_nothrow_move_constructible_v<T>;
 template <class T>
-inline constexpr bool nothrow_copy_assignable =
-    std::is_void_v<T> ||
-    (std::is_nothrow_copy_constructible_v<T> && std::is_nothrow_copy_assignable_v<T>);
+inline constexpr bool nothrow_copy_assignable = std::is_void_v<T> ||
+                                                (std::is_nothrow_copy_constructible_v<T> &&
+                                                 std::is_nothrow_copy_assignable_v<T>);
 template <class T>
-inline constexpr bool nothrow_move_assignable =
-    std::is_void_v<T> ||
-    (std::is_nothrow_move_constructible_v<T> && std::is_nothrow_move_assignable_v<T>);
+inline constexpr bool nothrow_move_assignable = std::is_void_v<T> ||
+                                                (std::is_nothrow_move_constructible_v<T> &&
+                                                 std::is_nothrow_move_assignable_v<T>);
 template <class T>
-inline constexpr bool swappable =
-    std::is_void_v<T> || (std::is_swappable_v<T> && std::is_move_constructible_v<T>);
+inline constexpr bool swappable = std::is_void_v<T> ||
+                                  (std::is_swappable_v<T> && std::is_move_constructible_v<T>);
 template <class T>
-inline constexpr bool nothrow_swappable =
-    std::is_void_v<T> || (std::is_nothrow_swappable_v<T> && std::is_nothrow_move_constructible_v<T>);
+inline constexpr bool nothrow_swappable = std::is_void_v<T> ||
+                                          (std::is_nothrow_swappable_v<T> &&
+                                           std::is_nothrow_move_constructible_v<T>);
 
 // Whether a `T` compares with a `Value` by `==`.
 template <class T, class Value>
@@ -198,19 +199,19 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
   // ---- construction -------------------------------------------------------
 
   // A value-initialized `T`, or success for `Result<void>`.
-  Result() noexcept(std::is_void_v<T> || std::is_nothrow_default_constructible_v<T>)
-  requires(std::is_void_v<T> || std::is_default_constructible_v<T>)
+  Result() noexcept(std::is_void_v<T> || std::is_nothrow_default_constructible_v<T>) requires(
+      std::is_void_v<T> || std::is_default_constructible_v<T>)
       : Storage(std::in_place) {}
 
   // A copy: of the value, or sharing the error.
-  Result(const Result& other) noexcept(detail::nothrow_copy_constructible<T>)
-  requires detail::copy_constructible<T>
+  Result(const Result& other) noexcept(
+      detail::nothrow_copy_constructible<T>) requires detail::copy_constructible<T>
       : Storage(detail::FromOther{}, static_cast<const Storage&>(other)) {}
 
   // What `other` held. `other` keeps a moved-from value, or a stand-in error
   // that says its error was moved.
-  Result(Result&& other) noexcept(detail::nothrow_move_constructible<T>)
-  requires detail::move_constructible<T>
+  Result(Result&& other) noexcept(
+      detail::nothrow_move_constructible<T>) requires detail::move_constructible<T>
       : Storage(detail::FromOther{}, static_cast<Storage&&>(other)) {}
 
   // The value of `other` converted to `T`, or its error, shared; explicit
@@ -235,17 +236,20 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
 
   // Holds a `T` made from `arguments`; for `Result<void>`, success.
   template <class... Arguments>
-  requires(std::is_void_v<T> ? sizeof...(Arguments) == 0
-                             : std::is_constructible_v<T, Arguments...>)
-  explicit Result(std::in_place_t /*tag*/, Arguments&&... arguments)
+  requires(std::is_void_v<T>
+               ? sizeof...(Arguments) == 0
+               : std::is_constructible_v<T, Arguments...>) explicit Result(std::in_place_t /*tag*/,
+                                                                           Arguments&&... arguments)
       : Storage(std::in_place, std::forward<Arguments>(arguments)...) {}
 
   // Holds a `T` made from `list` and `arguments`.
   template <class Element, class... Arguments>
-  requires(!std::is_void_v<T> &&
-           std::is_constructible_v<T, std::initializer_list<Element>&, Arguments...>)
-  explicit Result(std::in_place_t /*tag*/, std::initializer_list<Element> list,
-                  Arguments&&... arguments)
+  requires(
+      !std::is_void_v<T> &&
+      std::is_constructible_v<T, std::initializer_list<Element>&,
+                              Arguments...>) explicit Result(std::in_place_t /*tag*/,
+                                                             std::initializer_list<Element> list,
+                                                             Arguments&&... arguments)
       : Storage(std::in_place, list, std::forward<Arguments>(arguments)...) {}
 
   // Holds the chain of `error`, which must hold one: an empty `AnyError` is a
@@ -256,9 +260,9 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
   // Holds a new chain of `error`, made at `where`.
   template <class Error>
   requires detail::error_other_than_any<std::remove_cvref_t<Error>> &&
-           (!detail::value_and_error<T, Error>)
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,bugprone-forwarding-reference-overload)
-  Result(Error&& error, SourceLocation where = SourceLocation::current())
+      (!detail::value_and_error<T, Error>)
+      // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,bugprone-forwarding-reference-overload)
+      Result(Error&& error, SourceLocation where = SourceLocation::current())
       : Storage(make_error(std::forward<Error>(error), where)) {}
 
   // A type that is both a `T` and an error: which one is meant must be said,
@@ -266,7 +270,8 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
   template <class Source>
   requires detail::value_and_error<T, Source>
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,bugprone-forwarding-reference-overload)
-  Result(Source&& both_a_value_and_an_error_so_write_in_place_or_AnyError) = delete;
+  Result(Source&& both_a_value_and_an_error_so_write_in_place_or_AnyError)
+  = delete;
 
   // An error passed up by `ERROR_CHAIN_TRY` and `ERROR_CHAIN_TRY_ASSIGN`.
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
@@ -278,25 +283,22 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
 
   // Holds a copy of what `other` holds: its value, or its error, shared.
   // Strong guarantee when a value replaces an error.
-  Result& operator=(const Result& other) noexcept(detail::nothrow_copy_assignable<T>)
-  requires detail::copy_assignable<T>
-  {
+  Result& operator=(const Result& other) noexcept(
+      detail::nothrow_copy_assignable<T>) requires detail::copy_assignable<T> {
     this->assign(static_cast<const Storage&>(other));
     return *this;
   }
 
   // Holds what `other` held; `other` is left as a move leaves it.
-  Result& operator=(Result&& other) noexcept(detail::nothrow_move_assignable<T>)
-  requires detail::move_assignable<T>
-  {
+  Result& operator=(Result&& other) noexcept(
+      detail::nothrow_move_assignable<T>) requires detail::move_assignable<T> {
     this->assign(static_cast<Storage&&>(other));
     return *this;
   }
 
   // Holds a value made from `value`, by `T`'s assignment when it holds one.
   template <class Source = std::conditional_t<std::is_void_v<T>, int, T>>
-  requires detail::value_assignable_from<T, Source>
-  Result& operator=(Source&& value) {
+  requires detail::value_assignable_from<T, Source> Result& operator=(Source&& value) {
     this->assign_value(std::forward<Source>(value));
     return *this;
   }
@@ -304,31 +306,31 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
   // Holds a `T` made from `arguments` in place of what it held, which goes.
   template <class... Arguments>
   requires(std::is_void_v<T> ? sizeof...(Arguments) == 0
-                             : std::is_nothrow_constructible_v<T, Arguments...>)
-  auto emplace(Arguments&&... arguments) noexcept -> std::add_lvalue_reference_t<T> {
+                             : std::is_nothrow_constructible_v<
+                                   T, Arguments...>) auto emplace(Arguments&&... arguments) noexcept
+      -> std::add_lvalue_reference_t<T> {
     return this->emplace_value(std::forward<Arguments>(arguments)...);
   }
 
   // The same, from `list` and `arguments`.
   template <class Element, class... Arguments>
   requires(!std::is_void_v<T> &&
-           std::is_nothrow_constructible_v<T, std::initializer_list<Element>&, Arguments...>)
-  auto emplace(std::initializer_list<Element> list, Arguments&&... arguments) noexcept
+           std::is_nothrow_constructible_v<
+               T, std::initializer_list<Element>&,
+               Arguments...>) auto emplace(std::initializer_list<Element> list,
+                                           Arguments&&... arguments) noexcept
       -> std::add_lvalue_reference_t<T> {
     return this->emplace_value(list, std::forward<Arguments>(arguments)...);
   }
 
   // Exchanges what the two hold. Strong guarantee when a value and an error
   // change places.
-  void swap(Result& other) noexcept(detail::nothrow_swappable<T>)
-  requires detail::swappable<T>
-  {
+  void swap(Result& other) noexcept(detail::nothrow_swappable<T>) requires detail::swappable<T> {
     this->swap_with(other);
   }
   // The same.
-  friend void swap(Result& left, Result& right) noexcept(noexcept(left.swap(right)))
-  requires detail::swappable<T>
-  {
+  friend void swap(Result& left, Result& right) noexcept(
+      noexcept(left.swap(right))) requires detail::swappable<T> {
     left.swap(right);
   }
 
@@ -362,15 +364,13 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
   }
   // The held value's address. Called on an error it aborts.
   template <class Self = T>
-  requires(!std::is_void_v<Self>)
-  [[nodiscard]] Self* operator->() noexcept {
+  requires(!std::is_void_v<Self>) [[nodiscard]] Self* operator->() noexcept {
     require_value();
     return std::addressof(this->value_here());
   }
   // The same, on a const `Result`.
   template <class Self = T>
-  requires(!std::is_void_v<Self>)
-  [[nodiscard]] const Self* operator->() const noexcept {
+  requires(!std::is_void_v<Self>) [[nodiscard]] const Self* operator->() const noexcept {
     require_value();
     return std::addressof(this->value_here());
   }
@@ -416,16 +416,14 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
 
   // The held value, or `fallback` made into a `T` on an error.
   template <class Fallback = std::remove_cv_t<T>, class Self = T>
-  requires(!std::is_void_v<Self>)
-  [[nodiscard]] Self value_or(Fallback&& fallback) const& {
+  requires(!std::is_void_v<Self>) [[nodiscard]] Self value_or(Fallback&& fallback) const& {
     static_assert(std::is_copy_constructible_v<T> && std::is_convertible_v<Fallback, T>,
                   "value_or needs a copyable T, and a fallback that converts to it");
     return has_value() ? this->value_here() : static_cast<T>(std::forward<Fallback>(fallback));
   }
   // The same, on an rvalue `Result`, whose value it moves out.
   template <class Fallback = std::remove_cv_t<T>, class Self = T>
-  requires(!std::is_void_v<Self>)
-  [[nodiscard]] Self value_or(Fallback&& fallback) && {
+  requires(!std::is_void_v<Self>) [[nodiscard]] Self value_or(Fallback&& fallback) && {
     static_assert(std::is_move_constructible_v<T> && std::is_convertible_v<Fallback, T>,
                   "value_or needs a movable T, and a fallback that converts to it");
     return has_value() ? std::move(*this).value_here()
@@ -535,8 +533,7 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
   }
   // The same, on an rvalue `Result`, whose contents it moves out.
   template <class Function>
-  Result transform_error(Function&& function,
-                         SourceLocation where = SourceLocation::current()) && {
+  Result transform_error(Function&& function, SourceLocation where = SourceLocation::current()) && {
     return transform_error_of(std::move(*this), std::forward<Function>(function), where);
   }
   // The same, on a const rvalue `Result`.
@@ -578,8 +575,8 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
   // Equal when both hold values that compare equal, both succeeded, or both
   // hold the very same error.
   template <class U>
-  requires(std::is_void_v<T> == std::is_void_v<U>)
-  friend bool operator==(const Result& left, const Result<U>& right) {
+  requires(std::is_void_v<T> == std::is_void_v<U>) friend bool operator==(const Result& left,
+                                                                          const Result<U>& right) {
     if (left.has_value() != right.has_value()) {
       return false;
     }
@@ -596,9 +593,9 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
   // checked first, so that the comparison's own constraint is never asked
   // about an argument that is no `Result`, which would ask it again.
   template <class Self, class Value>
-  requires(std::same_as<Self, Result> && !detail::is_result<Value> &&
-           !detail::error_like<Value> && detail::compares_with_value<T, Value>)
-  friend bool operator==(const Self& left, const Value& right) {
+  requires(std::same_as<Self, Result> && !detail::is_result<Value> && !detail::error_like<Value> &&
+           detail::compares_with_value<T, Value>) friend bool
+  operator==(const Self& left, const Value& right) {
     return left.has_value() && *left == right;
   }
   // Whether `left` holds the very error that `right` holds.
@@ -642,14 +639,12 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
   }
   // For the propagation macros, once they have checked: the held value.
   template <class Self = T>
-  requires(!std::is_void_v<Self>)
-  [[nodiscard]] Self&& checked_value() && noexcept {
+  requires(!std::is_void_v<Self>) [[nodiscard]] Self&& checked_value() && noexcept {
     return std::move(*this).value_here();
   }
   // The same, on a const `Result`.
   template <class Self = T>
-  requires(!std::is_void_v<Self>)
-  [[nodiscard]] const Self& checked_value() const& noexcept {
+  requires(!std::is_void_v<Self>) [[nodiscard]] const Self& checked_value() const& noexcept {
     return this->value_here();
   }
 
@@ -804,7 +799,8 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
         return Next(std::in_place, std::forward<Self>(self).value_here());
       }
     }
-    return Next(std::invoke(std::forward<Function>(function), error_as_held(std::forward<Self>(self))));
+    return Next(
+        std::invoke(std::forward<Function>(function), error_as_held(std::forward<Self>(self))));
   }
 
   template <class Self, class Function>
@@ -821,7 +817,8 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
       }
     }
     return Result(any_error_of(
-        std::invoke(std::forward<Function>(function), error_as_held(std::forward<Self>(self))), where));
+        std::invoke(std::forward<Function>(function), error_as_held(std::forward<Self>(self))),
+        where));
   }
 
   void require_value() const noexcept {

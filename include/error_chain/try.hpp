@@ -58,28 +58,28 @@ struct PropagationAccess {
 // declares or assigns `target`, every argument before it, with its value:
 // `const int key`, `const auto [x, y]` or an existing variable. An
 // expression with a comma outside parentheses goes in parentheses.
-#define ERROR_CHAIN_TRY_ASSIGN(...)                                                            \
-  ERROR_CHAIN_DETAIL_TRY_ASSIGN(ERROR_CHAIN_DETAIL_NAME(error_chain_try_, __COUNTER__),        \
-                                ERROR_CHAIN_DETAIL_LAST(__VA_ARGS__),                          \
+#define ERROR_CHAIN_TRY_ASSIGN(...)                                                     \
+  ERROR_CHAIN_DETAIL_TRY_ASSIGN(ERROR_CHAIN_DETAIL_NAME(error_chain_try_, __COUNTER__), \
+                                ERROR_CHAIN_DETAIL_LAST(__VA_ARGS__),                   \
                                 ERROR_CHAIN_DETAIL_ALL_BUT_LAST(__VA_ARGS__))
 
 // A prvalue is held as an object of the macro's own, anything else by
 // reference: `decltype(auto)` of the parenthesized expression tells which.
 // The return is a braced list, so that a lambda without a declared return
 // type cannot deduce a type from it.
-#define ERROR_CHAIN_DETAIL_TRY(result, ...)                                                    \
-  if (decltype(auto) result = (__VA_ARGS__);                                                   \
-      ::error_chain::detail::PropagationAccess::holds_value<decltype(result)>(result))         \
-      [[likely]] {                                                                             \
-  } else                                                                                       \
-    return {::error_chain::detail::PropagationAccess::pass_up<decltype(result)>(result)}
+#define ERROR_CHAIN_DETAIL_TRY(result, ...)                                            \
+  if (decltype(auto) result = (__VA_ARGS__);                                           \
+      ::error_chain::detail::PropagationAccess::holds_value<decltype(result)>(result)) \
+      [[likely]] {                                                                     \
+  } else                                                                               \
+    return { ::error_chain::detail::PropagationAccess::pass_up<decltype(result)>(result) }
 
-#define ERROR_CHAIN_DETAIL_TRY_ASSIGN(result, expression, ...)                                 \
-  decltype(auto) result = (expression);                                                        \
-  if (!::error_chain::detail::PropagationAccess::holds_value<decltype(result)>(result))        \
-      [[unlikely]] {                                                                           \
-    return {::error_chain::detail::PropagationAccess::pass_up<decltype(result)>(result)};      \
-  }                                                                                            \
+#define ERROR_CHAIN_DETAIL_TRY_ASSIGN(result, expression, ...)                            \
+  decltype(auto) result = (expression);                                                   \
+  if (!::error_chain::detail::PropagationAccess::holds_value<decltype(result)>(result))   \
+      [[unlikely]] {                                                                      \
+    return {::error_chain::detail::PropagationAccess::pass_up<decltype(result)>(result)}; \
+  }                                                                                       \
   __VA_ARGS__ = ::error_chain::detail::PropagationAccess::value<decltype(result)>(result)
 
 #define ERROR_CHAIN_DETAIL_NAME(prefix, counter) ERROR_CHAIN_DETAIL_JOIN(prefix, counter)
@@ -89,12 +89,12 @@ struct PropagationAccess {
 #define ERROR_CHAIN_DETAIL_COUNT(...) \
   ERROR_CHAIN_DETAIL_COUNT_OF(__VA_ARGS__, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
 #define ERROR_CHAIN_DETAIL_COUNT_OF(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, \
-                                    a15, a16, count, ...)                                     \
+                                    a15, a16, count, ...)                                        \
   count
-#define ERROR_CHAIN_DETAIL_LAST(...)                                                        \
+#define ERROR_CHAIN_DETAIL_LAST(...)                                                       \
   ERROR_CHAIN_DETAIL_NAME(ERROR_CHAIN_DETAIL_LAST_, ERROR_CHAIN_DETAIL_COUNT(__VA_ARGS__)) \
   (__VA_ARGS__)
-#define ERROR_CHAIN_DETAIL_ALL_BUT_LAST(...)                                                        \
+#define ERROR_CHAIN_DETAIL_ALL_BUT_LAST(...)                                                       \
   ERROR_CHAIN_DETAIL_NAME(ERROR_CHAIN_DETAIL_ALL_BUT_LAST_, ERROR_CHAIN_DETAIL_COUNT(__VA_ARGS__)) \
   (__VA_ARGS__)
 #define ERROR_CHAIN_DETAIL_LAST_2(a1, a2) a2
@@ -109,13 +109,12 @@ struct PropagationAccess {
 #define ERROR_CHAIN_DETAIL_LAST_11(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11) a11
 #define ERROR_CHAIN_DETAIL_LAST_12(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12) a12
 #define ERROR_CHAIN_DETAIL_LAST_13(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13) a13
-#define ERROR_CHAIN_DETAIL_LAST_14(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14) \
-  a14
+#define ERROR_CHAIN_DETAIL_LAST_14(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14) a14
 #define ERROR_CHAIN_DETAIL_LAST_15(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, \
-                                   a15)                                                        \
+                                   a15)                                                         \
   a15
 #define ERROR_CHAIN_DETAIL_LAST_16(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, \
-                                   a15, a16)                                                   \
+                                   a15, a16)                                                    \
   a16
 #define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_2(a1, a2) a1
 #define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_3(a1, a2, a3) a1, a2
@@ -123,8 +122,7 @@ struct PropagationAccess {
 #define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_5(a1, a2, a3, a4, a5) a1, a2, a3, a4
 #define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_6(a1, a2, a3, a4, a5, a6) a1, a2, a3, a4, a5
 #define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_7(a1, a2, a3, a4, a5, a6, a7) a1, a2, a3, a4, a5, a6
-#define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_8(a1, a2, a3, a4, a5, a6, a7, a8) \
-  a1, a2, a3, a4, a5, a6, a7
+#define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_8(a1, a2, a3, a4, a5, a6, a7, a8) a1, a2, a3, a4, a5, a6, a7
 #define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_9(a1, a2, a3, a4, a5, a6, a7, a8, a9) \
   a1, a2, a3, a4, a5, a6, a7, a8
 #define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_10(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10) \
@@ -136,13 +134,13 @@ struct PropagationAccess {
 #define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_13(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13) \
   a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12
 #define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_14(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, \
-                                           a14)                                                   \
+                                           a14)                                                    \
   a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13
 #define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_15(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, \
-                                           a14, a15)                                              \
+                                           a14, a15)                                               \
   a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14
 #define ERROR_CHAIN_DETAIL_ALL_BUT_LAST_16(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, \
-                                           a14, a15, a16)                                         \
+                                           a14, a15, a16)                                          \
   a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15
 
 // NOLINTEND(cppcoreguidelines-macro-usage)
