@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <new>
 #include <string>
@@ -166,7 +167,7 @@ TEST(Allocations, AFailingLoadGrowsInTheRoomOfItsFirstAllocation) {
   // The error and both wraps in one allocation, and the message in another,
   // while the wraps fit in the room that the allocation keeps; a context too
   // long for it takes a new allocation, which keeps room again.
-  const LoadCase cases[] = {{8, 2}, {40, 2}, {200, 3}};  // NOLINT(*-avoid-c-arrays)
+  const std::array<LoadCase, 3> cases{{{8, 2}, {40, 2}, {200, 3}}};
   for (const LoadCase& c : cases) {
     const std::string name(c.name_length, 'n');
     const std::string expected = "loading " + name + ": line 7: bad number 'x'";

@@ -60,46 +60,53 @@ TEST(Checked, IsSilentOnceTheResultWasAskedAbout) {
   static_cast<void>(unasked_value);
 }
 
+// Each runs in a death test's child, and ends it with status 0 when nothing
+// on the way aborted. `std::exit` there ends a process of one thread.
+[[noreturn]] void survive() {
+  std::exit(0);  // NOLINT(concurrency-mt-unsafe)
+}
+
 // Copies and moves carry the mark: containers and algorithms that move
-// asked results about never make them unasked, and an unasked one stays so.
+// asked results about never make them unasked.
+void grow_swap_sort_and_copy_asked_results() {
+  std::vector<Result<int>> all;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    all.push_back(connect(attempt % 2 == 0));
+    static_cast<void>(all.back().has_value());
+  }
+  std::swap(all.front(), all.back());
+  std::sort(all.begin(), all.end(), [](const Result<int>& left, const Result<int>& right) {
+    return !left.has_value() && right.has_value();
+  });
+  const std::vector<Result<int>> copied = all;
+  survive();
+}
+
+// An unasked result stays unasked however often it moves.
+void grow_with_an_unasked_result() {
+  std::vector<Result<int>> all;
+  all.push_back(connect(false));
+  all.reserve(all.capacity() + 1);
+  all.clear();
+}
+
 TEST_F(CheckedDeathTest, MovesCarryWhetherTheResultWasAsked) {
-  EXPECT_EXIT(
-      {
-        std::vector<Result<int>> all;
-        for (int attempt = 0; attempt < 40; ++attempt) {
-          all.push_back(connect(attempt % 2 == 0));
-          static_cast<void>(all.back().has_value());
-        }
-        std::swap(all.front(), all.back());
-        std::sort(all.begin(), all.end(), [](const Result<int>& left, const Result<int>& right) {
-          return left.has_value() < right.has_value();
-        });
-        const std::vector<Result<int>> copied = all;
-        std::exit(0);
-      },
-      testing::ExitedWithCode(0), "");
-  EXPECT_DEATH(
-      {
-        std::vector<Result<int>> all;
-        all.push_back(connect(false));
-        all.reserve(all.capacity() + 1);
-        all.clear();
-      },
-      "dropped unchecked:\nrefused by db1");
+  EXPECT_EXIT(grow_swap_sort_and_copy_asked_results(), testing::ExitedWithCode(0), "");
+  EXPECT_DEATH(grow_with_an_unasked_result(), "dropped unchecked:\nrefused by db1");
+}
+
+void throw_past_an_unasked_result() {
+  try {
+    const Result<int> pending = connect(false);
+    throw std::runtime_error("gave up");
+  } catch (const std::runtime_error&) {
+    survive();
+  }
 }
 
 // An exception unwinding through an unasked result reaches its handler.
 TEST_F(CheckedDeathTest, AnExceptionPassesThroughAnUnaskedResult) {
-  EXPECT_EXIT(
-      {
-        try {
-          const Result<int> pending = connect(false);
-          throw std::runtime_error("gave up");
-        } catch (const std::runtime_error&) {
-          std::exit(0);
-        }
-      },
-      testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(throw_past_an_unasked_result(), testing::ExitedWithCode(0), "");
 }
 
 Result<int> asked_then_returned() {
@@ -110,16 +117,16 @@ Result<int> asked_then_returned() {
   return connection;
 }
 
+void drop_what_an_asking_callee_returned() {
+  { const Result<int> dropped = asked_then_returned(); }
+  survive();
+}
+
 // The mark belongs to the object, and a returned object is the caller's:
 // a callee that asked hands its caller an asked result, which the caller
 // may then drop without a word. This is documented, not wanted.
 TEST_F(CheckedDeathTest, ACalleeThatAskedExcusesItsCaller) {
-  EXPECT_EXIT(
-      {
-        { const Result<int> dropped = asked_then_returned(); }
-        std::exit(0);
-      },
-      testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(drop_what_an_asking_callee_returned(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <new>
@@ -164,7 +165,7 @@ static_assert(all_traits_hold<void, int, std::string, std::unique_ptr<int>, Froz
 static_assert(!std::is_convertible_v<Config, AnyError>);
 static_assert(!std::is_convertible_v<Result<int>, AnyError>);
 static_assert(std::is_convertible_v<Failure, AnyError>);
-static_assert(std::is_convertible_v<const Result<int>&, Result<long>>);
+static_assert(std::is_convertible_v<const Result<int>&, Result<std::int64_t>>);
 static_assert(std::is_convertible_v<Result<const char*>, Result<std::string>>);
 static_assert(std::is_constructible_v<Result<std::string_view>, Result<std::string>>);
 static_assert(!std::is_convertible_v<Result<std::string>, Result<std::string_view>> ==
@@ -179,10 +180,11 @@ static_assert(std::is_convertible_v<Failure, Result<int>> &&
 
 // Counts its live objects, catches a destruction of one that is not alive,
 // and throws from a copy or move while `throws` is set.
+// NOLINTBEGIN(bugprone-exception-escape): it throws from its moves on purpose
 class Tracked {
  public:
-  static inline int live = 0;
-  static inline bool throws = false;
+  static inline int live = 0;         // NOLINT(*-avoid-non-const-global-variables)
+  static inline bool throws = false;  // NOLINT(*-avoid-non-const-global-variables)
 
   explicit Tracked(int number) : number_(number) { ++live; }
   Tracked(const Tracked& other) : number_(other.number_) {
@@ -198,7 +200,9 @@ class Tracked {
   }
   Tracked& operator=(const Tracked& other) {
     throw_if_asked();
-    number_ = other.number_;
+    if (this != &other) {
+      number_ = other.number_;
+    }
     return *this;
   }
   Tracked& operator=(Tracked&& other) noexcept(false) {
@@ -227,6 +231,7 @@ class Tracked {
   int number_;
   int alive_ = kAlive;
 };
+// NOLINTEND(bugprone-exception-escape)
 
 // What a `Result<Tracked>` holds, as text: the value's number or the message.
 std::string held(const Result<Tracked>& result) {
@@ -256,7 +261,7 @@ TEST_P(Lifecycle, CopiesMovesAndAssignmentsHoldWhatTheSourceHeld) {
   const auto [left_value, right_value] = GetParam();
   {
     const Result<Tracked> source = make(right_value, 2);
-    const Result<Tracked> copy = source;
+    const Result<Tracked> copy = source;  // NOLINT(performance-unnecessary-copy-initialization)
     EXPECT_EQ(held(copy), expected_text(right_value, 2));
     Result<Tracked> target = make(left_value, 1);
     target = source;
@@ -286,33 +291,40 @@ TEST_P(Lifecycle, SwapExchangesAndEmplaceReplaces) {
 // A throwing copy or move changes nothing where the standard gives the
 // strong guarantee: a value replacing an error, and a value and an error
 // trading places; and never loses an error.
-TEST_P(Lifecycle, AThrowingCopyOrMoveLosesNothing) {
+
+// Whether `operation` throws, with every copy and move of a `Tracked` made to.
+template <class Operation>
+bool throws_when_tracked_does(Operation operation) {
+  Tracked::throws = true;
+  bool threw = false;
+  try {
+    operation();
+  } catch (const std::runtime_error&) {
+    threw = true;
+  }
+  Tracked::throws = false;
+  return threw;
+}
+
+TEST_P(Lifecycle, AThrowingCopyAssignmentLosesNothing) {
   const auto [left_value, right_value] = GetParam();
-  auto throws = [](auto&& operation) {
-    Tracked::throws = true;
-    try {
-      operation();
-    } catch (const std::runtime_error&) {
-      Tracked::throws = false;
-      return true;
-    }
-    Tracked::throws = false;
-    return false;
-  };
   Result<Tracked> left = make(left_value, 1);
   const Result<Tracked> right = make(right_value, 2);
-  // Only a value touches a throwing copy or move.
-  const bool assign_threw = throws([&] { left = right; });
-  EXPECT_EQ(assign_threw, right_value);
-  EXPECT_EQ(held(left), assign_threw ? expected_text(left_value, 1) : expected_text(false, 2));
+  // Only a value touches a throwing copy.
+  const bool threw = throws_when_tracked_does([&] { left = right; });
+  EXPECT_EQ(threw, right_value);
+  EXPECT_EQ(held(left), threw ? expected_text(left_value, 1) : expected_text(false, 2));
   EXPECT_EQ(held(right), expected_text(right_value, 2));
+}
 
-  Result<Tracked> first = make(left_value, 1);
-  Result<Tracked> second = make(right_value, 2);
-  const bool swap_threw = throws([&] { swap(first, second); });
-  EXPECT_EQ(swap_threw, left_value || right_value);
-  EXPECT_EQ(held(first), swap_threw ? expected_text(left_value, 1) : expected_text(false, 2));
-  EXPECT_EQ(held(second), swap_threw ? expected_text(right_value, 2) : expected_text(false, 1));
+TEST_P(Lifecycle, AThrowingSwapLosesNothing) {
+  const auto [left_value, right_value] = GetParam();
+  Result<Tracked> left = make(left_value, 1);
+  Result<Tracked> right = make(right_value, 2);
+  const bool threw = throws_when_tracked_does([&] { swap(left, right); });
+  EXPECT_EQ(threw, left_value || right_value);
+  EXPECT_EQ(held(left), threw ? expected_text(left_value, 1) : expected_text(false, 2));
+  EXPECT_EQ(held(right), threw ? expected_text(right_value, 2) : expected_text(false, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(StatePairs, Lifecycle,
@@ -323,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(StatePairs, Lifecycle,
                                   (pair.param.second ? "value" : "error");
                          });
 
-TEST(ResultLifecycle, AVectorOfMoveOnlyResultsWhoseMoveMayThrowGrows) {
+TEST(ResultLifecycle, AVectorOfMoveOnlyResultsGrowsKeepingEach) {
   std::vector<Result<std::unique_ptr<Tracked>>> all;
   for (int number = 0; number < 100; ++number) {
     if (number % 3 == 0) {
@@ -332,21 +344,22 @@ TEST(ResultLifecycle, AVectorOfMoveOnlyResultsWhoseMoveMayThrowGrows) {
       all.emplace_back(std::make_unique<Tracked>(number));
     }
   }
-  std::vector<Result<MoveOnlyMayThrow>> throwing;
-  for (int number = 0; number < 100; ++number) {
-    throwing.emplace_back(std::in_place);
-  }
-  EXPECT_EQ(throwing.size(), 100U);
   for (int number = 0; number < 100; ++number) {
     const auto& result = all[static_cast<std::size_t>(number)];
-    if (number % 3 == 0) {
-      EXPECT_EQ(result.error().Error(), "failure: " + std::to_string(number));
-    } else {
-      EXPECT_EQ((*result)->number(), number);
-    }
+    EXPECT_EQ(result ? std::to_string((*result)->number()) : result.error().Error(),
+              expected_text(number % 3 != 0, number));
   }
   all.clear();
   EXPECT_EQ(Tracked::live, 0);
+}
+
+// Its move may throw and it has no copy: growing moves it all the same.
+TEST(ResultLifecycle, AVectorOfResultsWhoseMoveMayThrowGrows) {
+  std::vector<Result<MoveOnlyMayThrow>> throwing;
+  for (int number = 0; number < 100; ++number) {
+    throwing.emplace_back(std::in_place);  // NOLINT(performance-inefficient-vector-operation)
+  }
+  EXPECT_EQ(throwing.size(), 100U);
 }
 
 // A move assignment whose value's own assignment throws reports it to the
@@ -370,35 +383,37 @@ Result<void> passes_on(Result<void>& step) {
   return {};
 }
 
+// NOLINTBEGIN(bugprone-use-after-move,hicpp-invalid-access-moved): the point of the test
 TEST(ResultMovedFrom, NeverReportsSuccessAndStillGivesAnError) {
   Result<void> failed = Failure{"v"};
   const Result<void> taker = std::move(failed);
   EXPECT_THAT(taker, error_chain::HasMessage("failure: v"));
-  EXPECT_FALSE(failed.has_value());  // NOLINT(bugprone-use-after-move): the point of the test
+  EXPECT_FALSE(failed.has_value());
   EXPECT_THAT(failed.error().Error(), testing::HasSubstr("moved to another Result"));
   EXPECT_THAT(passes_on(failed), error_chain::HasMessage(testing::HasSubstr("moved")));
 
   Result<int> number = Failure{"n"};
   Result<int> assigned_to = 1;
   assigned_to = std::move(number);
-  EXPECT_FALSE(number.has_value());  // NOLINT(bugprone-use-after-move)
+  EXPECT_FALSE(number.has_value());
   EXPECT_THAT(number.error().Error(), testing::HasSubstr("moved to another Result"));
   const AnyError taken = std::move(assigned_to).error();
   EXPECT_EQ(taken.Error(), "failure: n");
-  EXPECT_FALSE(assigned_to.has_value());  // NOLINT(bugprone-use-after-move)
+  EXPECT_FALSE(assigned_to.has_value());
 
   // A value moved from stays a value, as std::expected's does.
   Result<std::string> text = "moved";
   const Result<std::string> other = std::move(text);
-  EXPECT_TRUE(text.has_value());  // NOLINT(bugprone-use-after-move)
+  EXPECT_TRUE(text.has_value());
 }
+// NOLINTEND(bugprone-use-after-move,hicpp-invalid-access-moved)
 
 // ---- members ---------------------------------------------------------------
 
 TEST(ResultMembers, ConvertFromAResultOfAnotherType) {
   const Result<int> number = 7;
-  const Result<long> widened = number;
-  EXPECT_EQ(*widened, 7L);
+  const Result<std::int64_t> widened = number;
+  EXPECT_EQ(*widened, std::int64_t{7});
   const Result<int> failed = Failure{"c"};
   const Result<double> converted = failed;
   EXPECT_EQ(converted.error(), failed.error());
@@ -439,27 +454,29 @@ TEST(ResultMembers, CompareValuesAndErrorsByIdentity) {
   EXPECT_TRUE(three == 3);
   EXPECT_TRUE(3 == three);
   EXPECT_TRUE(three != 4);
-  EXPECT_TRUE(three == Result<long>(3));
+  EXPECT_TRUE(three == Result<std::int64_t>(3));
   EXPECT_FALSE(three == failed);
   EXPECT_TRUE(failed == error);
-  EXPECT_TRUE(failed == Result<long>(error));
+  EXPECT_TRUE(failed == Result<std::int64_t>(error));
   // The same message is still another error.
   EXPECT_FALSE(failed == Result<int>(Failure{"x"}));
   EXPECT_TRUE(Result<void>() == Result<void>(std::in_place));
   EXPECT_FALSE(Result<void>() == Result<void>(error));
 }
 
+// A const rvalue cannot be moved from, which is what the test shows.
+// NOLINTBEGIN(bugprone-use-after-move,hicpp-invalid-access-moved,*-move-const-arg)
 TEST(ResultMembers, ConstRvaluesAndErrorOr) {
   const Result<std::string> text = "kept";
-  EXPECT_EQ(std::move(text).value(), "kept");  // NOLINT(*-move-const-arg): the const&& overload
-  EXPECT_EQ(*std::move(text), "kept");         // NOLINT(*-move-const-arg)
+  EXPECT_EQ(std::move(text).value(), "kept");
+  EXPECT_EQ(*std::move(text), "kept");
   EXPECT_EQ(text.error_or(Failure{"none"}).Error(), "failure: none");
   const Result<int> failed = Failure{"o"};
-  EXPECT_EQ(std::move(failed).error(), failed.error());  // NOLINT(*-move-const-arg)
+  EXPECT_EQ(std::move(failed).error(), failed.error());
   EXPECT_EQ(failed.error_or(Failure{"none"}), failed.error());
-  EXPECT_EQ(std::move(failed).transform([](int number) { return number; }).error(),  // NOLINT
-            failed.error());
+  EXPECT_EQ(std::move(failed).transform([](int number) { return number; }).error(), failed.error());
 }
+// NOLINTEND(bugprone-use-after-move,hicpp-invalid-access-moved,*-move-const-arg)
 
 TEST(ResultMembers, TransformErrorRecordsTheCallersLine) {
   const Result<int> failed = Failure{"t"};
@@ -472,7 +489,7 @@ TEST(ResultMembers, TransformErrorRecordsTheCallersLine) {
 // A value that hides its address-of operator.
 struct NoAddress {
   int number = 0;
-  void operator&() const = delete;
+  void operator&() const = delete;  // NOLINT(google-runtime-operator): the point of it
 };
 
 TEST(ResultMembers, ArrowReachesAValueWithoutOperatorAddressOf) {

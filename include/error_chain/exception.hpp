@@ -25,9 +25,10 @@
 #include <type_traits>
 #include <utility>
 
+// The unwinding that ends a thread is an exception of its own in glibc's C++
+// runtime, which must not be swallowed.
 #if defined(__GLIBCXX__) && __has_include(<cxxabi.h>)
 #include <cxxabi.h>
-#define ERROR_CHAIN_DETAIL_FORCED_UNWIND 1
 #endif
 
 #include "error_chain/any_error.hpp"
@@ -159,7 +160,7 @@ detail::TryInvokeResult<Function, Arguments...> try_invoke(Function&& function,
       return std::invoke(std::forward<Function>(function), std::forward<Arguments>(arguments)...);
     }
   }
-#ifdef ERROR_CHAIN_DETAIL_FORCED_UNWIND
+#if defined(__GLIBCXX__) && __has_include(<cxxabi.h>)
   catch (abi::__forced_unwind&) {
     throw;
   }

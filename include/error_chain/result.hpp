@@ -173,11 +173,11 @@ struct PropagationAccess;
 
 }  // namespace detail
 
-inline namespace ERROR_CHAIN_RESULT_NAMESPACE {
+inline namespace ERROR_CHAIN_DETAIL_RESULT_NAMESPACE {
 
 // A `T`, or the error chain that kept one from being made.
 template <class T>
-class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultStorage<T> {
+class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::ResultStorage<T> {
   static_assert(!std::is_same_v<std::remove_cv_t<T>, AnyError>,
                 "a Result<AnyError> could not tell a value from an error");
   static_assert(!std::is_reference_v<T> && !std::is_array_v<T> && !std::is_function_v<T>,
@@ -210,20 +210,26 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
 
   // What `other` held. `other` keeps a moved-from value, or a stand-in error
   // that says its error was moved.
+  // As std::expected's, the moves and swaps may throw exactly what `T`'s own
+  // may throw, and are noexcept where those are.
+  // NOLINTBEGIN(bugprone-exception-escape,hicpp-noexcept-move,performance-noexcept-move-constructor)
   Result(Result&& other) noexcept(
       detail::nothrow_move_constructible<T>) requires detail::move_constructible<T>
       : Storage(detail::FromOther{}, static_cast<Storage&&>(other)) {}
+  // NOLINTEND(bugprone-exception-escape,hicpp-noexcept-move,performance-noexcept-move-constructor)
 
   // The value of `other` converted to `T`, or its error, shared; explicit
   // where `U` converts to `T` only explicitly.
   template <class U>
   requires detail::converts_from_result<T, U, const U&>
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions): explicit(...)
   explicit(!std::is_convertible_v<const U&, T>) Result(const Result<U>& other)
       : Storage(detail::FromOther{}, static_cast<const detail::ResultStorage<U>&>(other)) {}
 
   // The same, taking what `other` held.
   template <class U>
   requires detail::converts_from_result<T, U, U>
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions): explicit(...)
   explicit(!std::is_convertible_v<U, T>) Result(Result<U>&& other)
       : Storage(detail::FromOther{}, static_cast<detail::ResultStorage<U>&&>(other)) {}
 
@@ -285,16 +291,22 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
   // Strong guarantee when a value replaces an error.
   Result& operator=(const Result& other) noexcept(
       detail::nothrow_copy_assignable<T>) requires detail::copy_assignable<T> {
-    this->assign(static_cast<const Storage&>(other));
+    if (this != &other) {
+      this->assign(static_cast<const Storage&>(other));
+    }
     return *this;
   }
 
   // Holds what `other` held; `other` is left as a move leaves it.
+  // NOLINTBEGIN(bugprone-exception-escape,hicpp-noexcept-move,performance-noexcept-move-constructor)
   Result& operator=(Result&& other) noexcept(
       detail::nothrow_move_assignable<T>) requires detail::move_assignable<T> {
-    this->assign(static_cast<Storage&&>(other));
+    if (this != &other) {
+      this->assign(static_cast<Storage&&>(other));
+    }
     return *this;
   }
+  // NOLINTEND(bugprone-exception-escape,hicpp-noexcept-move,performance-noexcept-move-constructor)
 
   // Holds a value made from `value`, by `T`'s assignment when it holds one.
   template <class Source = std::conditional_t<std::is_void_v<T>, int, T>>
@@ -325,6 +337,7 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
 
   // Exchanges what the two hold. Strong guarantee when a value and an error
   // change places.
+  // NOLINTBEGIN(bugprone-exception-escape)
   void swap(Result& other) noexcept(detail::nothrow_swappable<T>) requires detail::swappable<T> {
     this->swap_with(other);
   }
@@ -333,6 +346,7 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
       noexcept(left.swap(right))) requires detail::swappable<T> {
     left.swap(right);
   }
+  // NOLINTEND(bugprone-exception-escape)
 
   // ---- observers ----------------------------------------------------------
 
@@ -378,21 +392,25 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
   // The held value; nothing for `Result<void>`. On an error it throws
   // `bad_result_access` where exceptions are enabled; elsewhere it aborts,
   // printing the chain.
+  // NOLINTNEXTLINE(modernize-use-nodiscard): void for Result<void>
   auto value() & -> std::add_lvalue_reference_t<T> {
     throw_unless_value();
     return value_of(*this);
   }
   // The same, on a const `Result`.
+  // NOLINTNEXTLINE(modernize-use-nodiscard): void for Result<void>
   auto value() const& -> std::add_lvalue_reference_t<const T> {
     throw_unless_value();
     return value_of(*this);
   }
   // The same, on an rvalue `Result`, whose value it moves out.
+  // NOLINTNEXTLINE(modernize-use-nodiscard): void for Result<void>
   auto value() && -> std::add_rvalue_reference_t<T> {
     throw_unless_value();
     return value_of(std::move(*this));
   }
   // The same, on a const rvalue `Result`.
+  // NOLINTNEXTLINE(modernize-use-nodiscard): void for Result<void>
   auto value() const&& -> std::add_rvalue_reference_t<const T> {
     throw_unless_value();
     return value_of(std::move(*this));
@@ -799,8 +817,7 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
         return Next(std::in_place, std::forward<Self>(self).value_here());
       }
     }
-    return Next(
-        std::invoke(std::forward<Function>(function), error_as_held(std::forward<Self>(self))));
+    return std::invoke(std::forward<Function>(function), error_as_held(std::forward<Self>(self)));
   }
 
   template <class Self, class Function>
@@ -845,7 +862,7 @@ class [[nodiscard]] ERROR_CHAIN_RESULT_ABI_TAG Result : private detail::ResultSt
   }
 };
 
-}  // namespace ERROR_CHAIN_RESULT_NAMESPACE
+}  // namespace ERROR_CHAIN_DETAIL_RESULT_NAMESPACE
 
 }  // namespace error_chain
 

@@ -15,21 +15,21 @@
 // also carries an ABI tag, which g++ and clang++ add to the name of every
 // function that returns it.
 #ifdef ERROR_CHAIN_CHECKED
-#define ERROR_CHAIN_RESULT_NAMESPACE v2_checked
+#define ERROR_CHAIN_DETAIL_RESULT_NAMESPACE v2_checked
 #if defined(__GNUC__)
-#define ERROR_CHAIN_RESULT_ABI_TAG [[gnu::abi_tag("checked")]]
+#define ERROR_CHAIN_DETAIL_RESULT_ABI_TAG [[gnu::abi_tag("checked")]]
 #endif
 #else
-#define ERROR_CHAIN_RESULT_NAMESPACE v2
+#define ERROR_CHAIN_DETAIL_RESULT_NAMESPACE v2
 #endif
-#ifndef ERROR_CHAIN_RESULT_ABI_TAG
-#define ERROR_CHAIN_RESULT_ABI_TAG
+#ifndef ERROR_CHAIN_DETAIL_RESULT_ABI_TAG
+#define ERROR_CHAIN_DETAIL_RESULT_ABI_TAG
 #endif
 
 namespace error_chain {
-inline namespace ERROR_CHAIN_RESULT_NAMESPACE {
+inline namespace ERROR_CHAIN_DETAIL_RESULT_NAMESPACE {
 // A value or the error chain that kept it from being made (result.hpp).
 template <class T>
-class ERROR_CHAIN_RESULT_ABI_TAG Result;
-}  // namespace ERROR_CHAIN_RESULT_NAMESPACE
+class ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result;
+}  // namespace ERROR_CHAIN_DETAIL_RESULT_NAMESPACE
 }  // namespace error_chain

@@ -45,6 +45,10 @@ struct FromOther {};
 
 // ---------------------------------------------------------------------------
 
+// The value lives in a union so that the storage makes and destroys it
+// itself, as only it knows whether one is there; `has_value_` tells, and only
+// these members touch the union's member.
+// NOLINTBEGIN(cppcoreguidelines-pro-type-union-access)
 template <class T>
 class ResultStorage {
  public:
@@ -55,16 +59,15 @@ class ResultStorage {
 
  protected:
   template <class... Arguments>
-  explicit ResultStorage(std::in_place_t /*tag*/, Arguments&&... arguments) {
+  explicit ResultStorage(std::in_place_t /*tag*/, Arguments&&... arguments) : has_value_(true) {
     std::construct_at(std::addressof(value_), std::forward<Arguments>(arguments)...);
-    has_value_ = true;
   }
 
   template <class Function, class... Arguments>
-  ResultStorage(InvokeTag /*tag*/, Function&& function, Arguments&&... arguments) {
+  ResultStorage(InvokeTag /*tag*/, Function&& function, Arguments&&... arguments)
+      : has_value_(true) {
     ::new (static_cast<void*>(std::addressof(value_)))
         T(std::invoke(std::forward<Function>(function), std::forward<Arguments>(arguments)...));
-    has_value_ = true;
   }
 
   explicit ResultStorage(AnyError error) noexcept : error_(std::move(error)) {}
@@ -124,11 +127,9 @@ class ResultStorage {
   // Assigns what `other`, a storage of the same type, holds: its value or its
   // error, copied, or taken when it is an rvalue. A value over an error is
   // made before the error goes, so that a throw leaves the error in place.
+  // `Result` has ruled out self-assignment.
   template <class Other>
   void assign(Other&& other) {
-    if (static_cast<const void*>(this) == static_cast<const void*>(std::addressof(other))) {
-      return;
-    }
     check_dropped();
     carry_mark(other);
     if (has_value_ && other.has_value_) {
@@ -150,10 +151,11 @@ class ResultStorage {
   template <class Source>
   void assign_value(Source&& source) {
     if (has_value_) {
-      value_ = std::forward<Source>(source);
+      value_ = std::forward<Source>(source);  // NOLINT(*-array-to-pointer-decay,*-no-array-decay)
       return;
     }
     check_dropped();
+    // NOLINTNEXTLINE(*-array-to-pointer-decay,*-no-array-decay): a literal is the caller's
     std::construct_at(std::addressof(value_), std::forward<Source>(source));
     has_value_ = true;
     error_ = AnyError();
@@ -179,13 +181,9 @@ class ResultStorage {
     } else if (!has_value_ && !other.has_value_) {
       swap(error_, other.error_);
     } else if (has_value_) {
-      other.swap_with(*this);
-      return;
+      other.take_value_of(*this);
     } else {
-      std::construct_at(std::addressof(value_), std::move(other.value_));
-      other.destroy_value();
-      has_value_ = true;
-      swap(error_, other.error_);
+      take_value_of(other);
     }
     swap_marks(other);
   }
@@ -203,6 +201,15 @@ class ResultStorage {
  private:
   template <class>
   friend class ResultStorage;
+
+  // Moves `other`'s value here and this error there: this holds an error,
+  // `other` a value.
+  void take_value_of(ResultStorage& other) {
+    std::construct_at(std::addressof(value_), std::move(other.value_));
+    other.destroy_value();
+    has_value_ = true;
+    swap(error_, other.error_);
+  }
 
   // The error of `other`: shared from an lvalue, taken from an rvalue.
   template <class Other>
@@ -240,7 +247,6 @@ class ResultStorage {
   }
 
   AnyError error_;
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): the flag tells
   union {
     T value_;
   };
@@ -250,6 +256,7 @@ class ResultStorage {
   int exceptions_at_start_ = std::uncaught_exceptions();
 #endif
 };
+// NOLINTEND(cppcoreguidelines-pro-type-union-access)
 
 template <>
 class ResultStorage<void> {
@@ -267,9 +274,10 @@ class ResultStorage<void> {
   template <class Other>
   ResultStorage(FromOther /*tag*/, Other&& other) noexcept {
     carry_mark(other);
-    error_ = error_of(std::forward<Other>(other));
+    error_ = error_of(std::forward<Other>(other));  // NOLINT(*-prefer-member-initializer)
   }
 
+  // NOLINTNEXTLINE(*-use-equals-default): checks in checked builds
   ~ResultStorage() {
 #ifdef ERROR_CHAIN_CHECKED
     if (std::uncaught_exceptions() <= exceptions_at_start_) {
