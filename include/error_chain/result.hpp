@@ -33,9 +33,7 @@
 
 #include <concepts>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -380,13 +378,13 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
   template <class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] Self* operator->() noexcept {
     require_value();
-    return std::addressof(this->value_here());
+    return detail::address_of(this->value_here());
   }
   // The same, on a const `Result`.
   template <class Self = T>
   requires(!std::is_void_v<Self>) [[nodiscard]] const Self* operator->() const noexcept {
     require_value();
-    return std::addressof(this->value_here());
+    return detail::address_of(this->value_here());
   }
 
   // The held value; nothing for `Result<void>`. On an error it throws
@@ -702,10 +700,10 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
   // unlikely way. Flattened, so that a wrap is one function without calls
   // inside; what it calls is the layer's own code and the standard library's.
   template <class Cause, class... Operands>
-  [[gnu::noinline, gnu::flatten]] static AnyError wrap_context(
-      Cause&& cause, std::string_view format, bool plain, std::size_t cause_at,
-      SourceLocation where, detail::FormatPlan plan, std::uint64_t hexadecimal,
-      const Operands&... operands) {
+  [[gnu::noinline]] static AnyError wrap_context(Cause&& cause, std::string_view format, bool plain,
+                                                 std::size_t cause_at, SourceLocation where,
+                                                 detail::FormatPlan plan, std::uint64_t hexadecimal,
+                                                 const Operands&... operands) {
     const detail::OperandTexts<Operands...> texts = detail::operand_texts(hexadecimal, operands...);
     return detail::wrap_shared<Cause>(
         std::forward<Cause>(cause),
@@ -760,7 +758,7 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
       using Next = std::remove_cvref_t<std::invoke_result_t<Function>>;
       static_assert(detail::is_result<Next>, "and_then's function must return a Result");
       if (self.has_value()) {
-        return std::invoke(std::forward<Function>(function));
+        return detail::invoke(std::forward<Function>(function));
       }
       return Next(detail::Propagated{error_as_held(std::forward<Self>(self))});
     } else {
@@ -768,7 +766,8 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
       using Next = std::remove_cvref_t<std::invoke_result_t<Function, Value>>;
       static_assert(detail::is_result<Next>, "and_then's function must return a Result");
       if (self.has_value()) {
-        return std::invoke(std::forward<Function>(function), std::forward<Self>(self).value_here());
+        return detail::invoke(std::forward<Function>(function),
+                              std::forward<Self>(self).value_here());
       }
       return Next(detail::Propagated{error_as_held(std::forward<Self>(self))});
     }
@@ -782,7 +781,7 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
         return Result<Next>(detail::Propagated{error_as_held(std::forward<Self>(self))});
       }
       if constexpr (std::is_void_v<Next>) {
-        std::invoke(std::forward<Function>(function));
+        detail::invoke(std::forward<Function>(function));
         return Result<Next>();
       } else {
         return Result<Next>(detail::InvokeTag{}, std::forward<Function>(function));
@@ -794,7 +793,7 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
         return Result<Next>(detail::Propagated{error_as_held(std::forward<Self>(self))});
       }
       if constexpr (std::is_void_v<Next>) {
-        std::invoke(std::forward<Function>(function), std::forward<Self>(self).value_here());
+        detail::invoke(std::forward<Function>(function), std::forward<Self>(self).value_here());
         return Result<Next>();
       } else {
         return Result<Next>(detail::InvokeTag{}, std::forward<Function>(function),
@@ -817,7 +816,8 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
         return Next(std::in_place, std::forward<Self>(self).value_here());
       }
     }
-    return std::invoke(std::forward<Function>(function), error_as_held(std::forward<Self>(self)));
+    return detail::invoke(std::forward<Function>(function),
+                          error_as_held(std::forward<Self>(self)));
   }
 
   template <class Self, class Function>
@@ -834,7 +834,7 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
       }
     }
     return Result(any_error_of(
-        std::invoke(std::forward<Function>(function), error_as_held(std::forward<Self>(self))),
+        detail::invoke(std::forward<Function>(function), error_as_held(std::forward<Self>(self))),
         where));
   }
 

@@ -15,8 +15,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <functional>
+#include <new>
+#if defined(__has_builtin)
+#if !__has_builtin(__builtin_addressof)
 #include <memory>
+#endif
+#else
+#include <memory>
+#endif
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -36,6 +42,61 @@ namespace error_chain::detail {
 // The error that a `Result` holds once its own was moved to another.
 [[nodiscard]] AnyError moved_from_error() noexcept;
 
+// The address of `object`, whatever its own `operator&` says. <memory>'s
+// `std::addressof` is the fallback where the builtin is missing: that header
+// is a large part of what a user's build would otherwise pay for results.
+template <class Type>
+constexpr Type* address_of(Type& object) noexcept {
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_addressof)
+  return __builtin_addressof(object);
+#else
+  return std::addressof(object);
+#endif
+#else
+  return std::addressof(object);
+#endif
+}
+
+// Makes a `Type` from `arguments` in the storage of `place`, whose lifetime
+// has not begun.
+template <class Type, class... Arguments>
+void make_at(Type& place, Arguments&&... arguments) {
+  ::new (static_cast<void*>(address_of(place))) Type(std::forward<Arguments>(arguments)...);
+}
+
+// Ends the lifetime of `object`.
+template <class Type>
+void destroy(Type& object) noexcept {
+  object.~Type();
+}
+
+// Calls `function` with `arguments` as `std::invoke` does, for the
+// callables the combinators take: function objects, and pointers to members
+// of the value (or of what it points to). It spares a user's build
+// <functional>, which would double what including a result costs.
+template <class Function, class Object, class... Arguments>
+constexpr decltype(auto) invoke(Function&& function, Object&& object, Arguments&&... arguments) {
+  if constexpr (!std::is_member_pointer_v<std::remove_cvref_t<Function>>) {
+    return std::forward<Function>(function)(std::forward<Object>(object),
+                                            std::forward<Arguments>(arguments)...);
+  } else if constexpr (std::is_member_function_pointer_v<std::remove_cvref_t<Function>>) {
+    if constexpr (requires { (std::forward<Object>(object).*function)(arguments...); }) {
+      return (std::forward<Object>(object).*function)(std::forward<Arguments>(arguments)...);
+    } else {
+      return ((*std::forward<Object>(object)).*function)(std::forward<Arguments>(arguments)...);
+    }
+  } else if constexpr (requires { std::forward<Object>(object).*function; }) {
+    return std::forward<Object>(object).*function;
+  } else {
+    return (*std::forward<Object>(object)).*function;
+  }
+}
+template <class Function>
+constexpr decltype(auto) invoke(Function&& function) {
+  return std::forward<Function>(function)();
+}
+
 // Selects the constructor that makes a value from what a function returns,
 // in place, so that the value need not be movable.
 struct InvokeTag {};
@@ -45,9 +106,10 @@ struct FromOther {};
 
 // ---------------------------------------------------------------------------
 
-// The value lives in a union so that the storage makes and destroys it
-// itself, as only it knows whether one is there; `has_value_` tells, and only
-// these members touch the union's member.
+// The value and the error share a union, as only one is ever held:
+// `has_value_` tells which, and only these members touch the union. A value
+// path so never looks at an error, and a `Result<std::string>` is no larger
+// than the string and its flag.
 // NOLINTBEGIN(cppcoreguidelines-pro-type-union-access)
 template <class T>
 class ResultStorage {
@@ -60,28 +122,28 @@ class ResultStorage {
  protected:
   template <class... Arguments>
   explicit ResultStorage(std::in_place_t /*tag*/, Arguments&&... arguments) : has_value_(true) {
-    std::construct_at(std::addressof(value_), std::forward<Arguments>(arguments)...);
+    make_at(value_, std::forward<Arguments>(arguments)...);
   }
 
   template <class Function, class... Arguments>
   ResultStorage(InvokeTag /*tag*/, Function&& function, Arguments&&... arguments)
       : has_value_(true) {
-    ::new (static_cast<void*>(std::addressof(value_)))
-        T(std::invoke(std::forward<Function>(function), std::forward<Arguments>(arguments)...));
+    ::new (static_cast<void*>(address_of(value_)))
+        T(detail::invoke(std::forward<Function>(function), std::forward<Arguments>(arguments)...));
   }
 
   explicit ResultStorage(AnyError error) noexcept : error_(std::move(error)) {}
 
   // A copy of `other`, a storage of this or another value type, or what it
-  // held when it is an rvalue.
+  // held when it is an rvalue. The mark is read before the error is taken,
+  // which marks `other`.
   template <class Other>
-  ResultStorage(FromOther /*tag*/, Other&& other) {
+  ResultStorage(FromOther /*tag*/, Other&& other) : has_value_(other.has_value_) {
     carry_mark(other);
-    if (other.has_value_) {
-      std::construct_at(std::addressof(value_), std::forward<Other>(other).value_);
-      has_value_ = true;
+    if (has_value_) {
+      make_at(value_, std::forward<Other>(other).value_);
     } else {
-      error_ = error_of(std::forward<Other>(other));
+      make_at(error_, error_of(std::forward<Other>(other)));
     }
   }
 
@@ -92,7 +154,7 @@ class ResultStorage {
       check_dropped();
     }
 #endif
-    destroy_value();
+    destroy_held();
   }
 
   [[nodiscard]] bool holds_value() const noexcept {
@@ -105,6 +167,7 @@ class ResultStorage {
   [[nodiscard]] T&& value_here() && noexcept { return std::move(value_); }
   [[nodiscard]] const T&& value_here() const&& noexcept { return std::move(value_); }
 
+  // The held error; only while no value is held.
   [[nodiscard]] const AnyError& error_here() const noexcept {
     mark_checked();
     return error_;
@@ -125,9 +188,8 @@ class ResultStorage {
   }
 
   // Assigns what `other`, a storage of the same type, holds: its value or its
-  // error, copied, or taken when it is an rvalue. A value over an error is
-  // made before the error goes, so that a throw leaves the error in place.
-  // `Result` has ruled out self-assignment.
+  // error, copied, or taken when it is an rvalue. `Result` has ruled out
+  // self-assignment.
   template <class Other>
   void assign(Other&& other) {
     check_dropped();
@@ -135,19 +197,18 @@ class ResultStorage {
     if (has_value_ && other.has_value_) {
       value_ = std::forward<Other>(other).value_;
     } else if (has_value_) {
-      destroy_value();
-      error_ = error_of(std::forward<Other>(other));
+      destroy(value_);
+      make_at(error_, error_of(std::forward<Other>(other)));
+      has_value_ = false;
     } else if (other.has_value_) {
-      std::construct_at(std::addressof(value_), std::forward<Other>(other).value_);
-      has_value_ = true;
-      error_ = AnyError();
+      make_value_over_error(std::forward<Other>(other).value_);
     } else {
       error_ = error_of(std::forward<Other>(other));
     }
   }
 
   // Assigns a value made from `source`: over a value by `T`'s assignment,
-  // over an error by making it before the error goes.
+  // over an error by making it in the error's place.
   template <class Source>
   void assign_value(Source&& source) {
     if (has_value_) {
@@ -155,25 +216,19 @@ class ResultStorage {
       return;
     }
     check_dropped();
-    // NOLINTNEXTLINE(*-array-to-pointer-decay,*-no-array-decay): a literal is the caller's
-    std::construct_at(std::addressof(value_), std::forward<Source>(source));
-    has_value_ = true;
-    error_ = AnyError();
+    make_value_over_error(std::forward<Source>(source));
   }
 
   template <class... Arguments>
   T& emplace_value(Arguments&&... arguments) noexcept {
     check_dropped();
-    destroy_value();
-    std::construct_at(std::addressof(value_), std::forward<Arguments>(arguments)...);
+    destroy_held();
+    make_at(value_, std::forward<Arguments>(arguments)...);
     has_value_ = true;
-    error_ = AnyError();
     return value_;
   }
 
-  // Exchanges what the two hold. A value that moves over to an error is
-  // made before anything else changes, so that a throw leaves both as they
-  // were, but for what `T`'s own throwing move left in the value.
+  // Exchanges what the two hold.
   void swap_with(ResultStorage& other) {
     if (has_value_ && other.has_value_) {
       using std::swap;
@@ -202,13 +257,48 @@ class ResultStorage {
   template <class>
   friend class ResultStorage;
 
+  // Puts the held error back, unless the value that was to replace it was
+  // made: a throw while it is made leaves the error as it was.
+  class ErrorKeeper {
+   public:
+    explicit ErrorKeeper(ResultStorage& storage) noexcept
+        : storage_(storage), kept_(std::move(storage.error_)) {
+      destroy(storage.error_);
+    }
+    ErrorKeeper(const ErrorKeeper&) = delete;
+    ErrorKeeper(ErrorKeeper&&) = delete;
+    ErrorKeeper& operator=(const ErrorKeeper&) = delete;
+    ErrorKeeper& operator=(ErrorKeeper&&) = delete;
+    ~ErrorKeeper() {
+      if (!storage_.has_value_) {
+        make_at(storage_.error_, std::move(kept_));
+      }
+    }
+    [[nodiscard]] AnyError& kept() noexcept { return kept_; }
+
+   private:
+    ResultStorage& storage_;
+    AnyError kept_;
+  };
+
+  // Makes a value from `source` where the error is.
+  template <class Source>
+  void make_value_over_error(Source&& source) {
+    const ErrorKeeper keeper(*this);
+    // NOLINTNEXTLINE(*-array-to-pointer-decay,*-no-array-decay): a literal is the caller's
+    make_at(value_, std::forward<Source>(source));
+    has_value_ = true;
+  }
+
   // Moves `other`'s value here and this error there: this holds an error,
   // `other` a value.
   void take_value_of(ResultStorage& other) {
-    std::construct_at(std::addressof(value_), std::move(other.value_));
-    other.destroy_value();
+    ErrorKeeper keeper(*this);
+    make_at(value_, std::move(other.value_));
     has_value_ = true;
-    swap(error_, other.error_);
+    destroy(other.value_);
+    make_at(other.error_, std::move(keeper.kept()));
+    other.has_value_ = false;
   }
 
   // The error of `other`: shared from an lvalue, taken from an rvalue.
@@ -222,10 +312,11 @@ class ResultStorage {
     }
   }
 
-  void destroy_value() noexcept {
+  void destroy_held() noexcept {
     if (has_value_) {
-      std::destroy_at(std::addressof(value_));
-      has_value_ = false;
+      destroy(value_);
+    } else {
+      destroy(error_);
     }
   }
 
@@ -246,9 +337,9 @@ class ResultStorage {
 #endif
   }
 
-  AnyError error_;
   union {
     T value_;
+    AnyError error_;
   };
   bool has_value_ = false;
 #ifdef ERROR_CHAIN_CHECKED
@@ -310,7 +401,7 @@ class ResultStorage<void> {
 
   template <class Other>
   void assign(Other&& other) noexcept {
-    if (this == std::addressof(other)) {
+    if (this == address_of(other)) {
       return;
     }
     check_dropped();
@@ -369,11 +460,17 @@ class ResultStorage<void> {
 
 // ---------------------------------------------------------------------------
 
+// Writes each piece as `render` makes it straight to standard error, which
+// keeps this path small in every program that merely could abort.
 inline void abort_with(const char* what, const AnyError& error) noexcept {
-  std::string text = what;
-  text += '\n';
-  append_render(error, text);
-  static_cast<void>(std::fwrite(text.data(), 1, text.size(), stderr));
+  auto write = [](std::string_view piece) {
+    static_cast<void>(std::fwrite(piece.data(), 1, piece.size(), stderr));
+  };
+  write(what);
+  write("\n");
+  for (const Node* node = NodeAccess::node(error); node != nullptr; node = node->cause()) {
+    for_each_piece_of_line(*node, write);
+  }
   std::abort();
 }
 
