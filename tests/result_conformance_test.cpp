@@ -186,7 +186,7 @@ class Tracked {
   static inline int live = 0;         // NOLINT(*-avoid-non-const-global-variables)
   static inline bool throws = false;  // NOLINT(*-avoid-non-const-global-variables)
 
-  explicit Tracked(int number) : number_(number) { ++live; }
+  explicit Tracked(int number) noexcept : number_(number) { ++live; }
   Tracked(const Tracked& other) : number_(other.number_) {
     throw_if_asked();
     ++live;
@@ -283,9 +283,8 @@ TEST_P(Lifecycle, SwapExchangesAndEmplaceReplaces) {
   EXPECT_EQ(held(right), expected_text(left_value, 1));
   left.swap(right);
   EXPECT_EQ(held(left), expected_text(left_value, 1));
-  Result<std::string> text = left_value ? Result<std::string>("old") : Failure{"old"};
-  EXPECT_EQ(text.emplace(std::string(3, 'x')), "xxx");
-  EXPECT_EQ(*text, "xxx");
+  EXPECT_EQ(left.emplace(3).number(), 3);
+  EXPECT_EQ(held(left), "3");
 }
 
 // A throwing copy or move changes nothing where the standard gives the
@@ -315,6 +314,19 @@ TEST_P(Lifecycle, AThrowingCopyAssignmentLosesNothing) {
   EXPECT_EQ(threw, right_value);
   EXPECT_EQ(held(left), threw ? expected_text(left_value, 1) : expected_text(false, 2));
   EXPECT_EQ(held(right), expected_text(right_value, 2));
+}
+
+TEST_P(Lifecycle, AThrowingMoveAssignmentLosesNothing) {
+  const auto [left_value, right_value] = GetParam();
+  Result<Tracked> left = make(left_value, 1);
+  Result<Tracked> right = make(right_value, 2);
+  // Only a value touches a throwing move; an error moves whatever happens.
+  const bool threw = throws_when_tracked_does([&] { left = std::move(right); });
+  EXPECT_EQ(threw, right_value);
+  EXPECT_EQ(held(left), threw ? expected_text(left_value, 1) : expected_text(false, 2));
+  if (threw) {
+    EXPECT_EQ(held(right), expected_text(true, 2));  // NOLINT(bugprone-use-after-move)
+  }
 }
 
 TEST_P(Lifecycle, AThrowingSwapLosesNothing) {

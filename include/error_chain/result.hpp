@@ -697,8 +697,9 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
 
   // Not cold, unlike `make_error`: the checks in `wrap_error` and in the
   // propagation macros already tell the compiler that an error is the
-  // unlikely way. Flattened, so that a wrap is one function without calls
-  // inside; what it calls is the layer's own code and the standard library's.
+  // unlikely way. Not flattened either: flattening took about 70 fewer
+  // instructions a failing load, but made each object that uses results a
+  // fifth larger (bench/compile_cost.py).
   template <class Cause, class... Operands>
   [[gnu::noinline]] static AnyError wrap_context(Cause&& cause, std::string_view format, bool plain,
                                                  std::size_t cause_at, SourceLocation where,
