@@ -128,7 +128,8 @@ TEST(TypeIdentity, TypesSpelledAlikeAreNeverConfused) {
   const AnyError holder = Holder<std::string>{};
   EXPECT_EQ(first_in_chain<Holder<std::string_view>>(holder), nullptr);
   EXPECT_NE(first_in_chain<Holder<std::string>>(holder), nullptr);
-  EXPECT_EQ(first_in_chain<Holder<int>>(AnyError(Holder<unsigned>{})), nullptr);
+  const AnyError unsigned_holder = Holder<unsigned>{};
+  EXPECT_EQ(first_in_chain<Holder<int>>(unsigned_holder), nullptr);
 }
 
 TEST(TypeIdentity, DeclaredNamesMatchOnlyWithTheSameSizeAndAlignment) {

@@ -27,6 +27,12 @@ template <class Type>
 requires detail::error_other_than_any<std::remove_cv_t<Type>>
 [[nodiscard]] const Type* first_in_chain(const AnyError& error) noexcept;
 
+// A temporary chain, or a temporary error value, is gone when the statement
+// ends, and the pointer into it with it: keep the chain in a variable.
+template <class Type>
+requires detail::error_other_than_any<std::remove_cv_t<Type>>
+const Type* first_in_chain(const AnyError&& keep_the_chain_in_a_variable) = delete;
+
 // Stores a copy of the first error along the chain of `error` that fits
 // `target` and answers true; answers false and leaves `target` as it was when
 // none fits. A target of an error type is fitted by an error of exactly that

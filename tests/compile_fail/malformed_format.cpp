@@ -5,8 +5,10 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "error_chain/any_error.hpp"
+#include "error_chain/find_in_chain.hpp"
 #include "error_chain/format.hpp"
 #include "error_chain/result.hpp"
 #include "error_chain/wrap.hpp"
@@ -141,5 +143,11 @@ int main() {
 #elif MALFORMED == 33
   const error_chain::Result<int> failed = record;
   return error_chain::wrap("again: %w", failed) ? 0 : 1;
+#elif MALFORMED == 34
+  const error_chain::Result<int> failed = record;
+  return error_chain::first_in_chain<field_errors::CustomError>(std::move(failed).error()) ? 0 : 1;
+#elif MALFORMED == 35
+  return error_chain::first_in_chain<field_errors::CustomError>(field_errors::CustomError{"t"}) ? 0
+                                                                                                : 1;
 #endif
 }
