@@ -89,7 +89,7 @@ TEST(Matchers, HasErrorOfType) {
   EXPECT_THAT(explained(HasErrorOfType<Other>(), sample()),
               testing::MatchesRegex("failed, whose chain holds no .*Other"));
   EXPECT_THAT(explained(HasErrorOfType<Missing>(Missing{"host"}), sample()),
-              testing::StartsWith("failed, whose chain holds "));
+              testing::MatchesRegex("failed, whose chain holds .*Missing saying \"missing port\""));
   EXPECT_EQ(explained(HasErrorOfType<Missing>(), Result<int>(1)), "failed, which holds a value");
 }
 

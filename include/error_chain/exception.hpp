@@ -19,6 +19,7 @@
 
 #include <exception>
 #include <functional>
+#include <future>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -41,8 +42,9 @@ namespace error_chain {
 
 // An error made from an exception, which it keeps. An exception that carries
 // a `std::error_code` (a `std::system_error`, such as
-// `std::filesystem::filesystem_error`) has that code as its cause, a
-// `SystemError`, so that `has_condition` and `first_error_code` find it.
+// `std::filesystem::filesystem_error` or `std::ios_base::failure`, or a
+// `std::future_error`) has that code as its cause, a `SystemError`, so that
+// `has_condition` and `first_error_code` find it.
 class ExceptionError {
  public:
   // Recognised by this name in every library and plugin.
@@ -116,7 +118,10 @@ inline ExceptionError::ExceptionError(std::exception_ptr exception)
     std::rethrow_exception(exception_);
   } catch (const std::system_error& caught) {
     message_ = caught.what();
-    code_ = SystemError(caught.code());
+    code_ = AnyError(SystemError(caught.code()), SourceLocation());
+  } catch (const std::future_error& caught) {
+    message_ = caught.what();
+    code_ = AnyError(SystemError(caught.code()), SourceLocation());
   } catch (const ErrorException& caught) {
     message_ =
         caught.error() ? caught.what() : "an error_chain::ErrorException that carries no error";

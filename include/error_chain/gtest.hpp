@@ -151,6 +151,8 @@ class HasValueMatcher {
   template <class T>
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   operator testing::Matcher<const Result<T>&>() const {
+    static_assert(!std::is_void_v<T> || std::is_same_v<Inner, Anything>,
+                  "a Result<void> holds no value to match: write HasValue()");
     return testing::MakeMatcher(new Typed<T>(inner_));  // NOLINT(cppcoreguidelines-owning-memory)
   }
 
@@ -238,7 +240,7 @@ testing::PolymorphicMatcher<detail::ChainMatcher> HasErrorOfType(
           listener << "whose chain holds no " << name;
           return false;
         }
-        listener << "whose chain holds " << name << " " << testing::PrintToString(*found);
+        listener << "whose chain holds " << name << " saying \"" << found->Error() << '"';
         return detail::inner_matches(inner, *found, listener);
       },
       [inner, name](std::ostream& out, bool negated) {
