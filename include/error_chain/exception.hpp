@@ -154,9 +154,15 @@ inline AnyError current_exception(SourceLocation where) {
   return {ExceptionError(std::move(exception)), where};
 }
 
+// The unwinding that ends a thread carries no object, so the handler that
+// lets it through binds its reference to none: the undefined-behaviour
+// sanitizer's null check, which would take that for a fault, is off here.
 template <class Function, class... Arguments>
-detail::TryInvokeResult<Function, Arguments...> try_invoke(Function&& function,
-                                                           Arguments&&... arguments) {
+#if defined(__GLIBCXX__) && __has_include(<cxxabi.h>)
+__attribute__((no_sanitize("null")))
+#endif
+detail::TryInvokeResult<Function, Arguments...>
+try_invoke(Function&& function, Arguments&&... arguments) {
   try {
     if constexpr (std::is_void_v<std::invoke_result_t<Function, Arguments...>>) {
       std::invoke(std::forward<Function>(function), std::forward<Arguments>(arguments)...);
