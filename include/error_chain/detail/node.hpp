@@ -120,25 +120,32 @@ struct BlockKeeper {
 };
 inline thread_local BlockKeeper block_keeper;  // NOLINT(*-avoid-non-const-global-variables)
 
-// A block of `block_size`: the thread's kept one when it has one.
+// A block of `block_size`: the thread's kept one when it has one. A thread
+// that makes its first error sets its keeper to stand by, so that blocks it
+// keeps go back when it ends. That happens here, while the thread makes an
+// error, not when it first drops one: a drop may come after the thread's own
+// objects are gone (from a static object's destructor, say), and a keeper
+// made then would never be destroyed.
 inline void* take_block() {
   if constexpr (keeps_blocks) {
-    if (void* kept = std::exchange(kept_block.block, nullptr)) {
-      return kept;
+    KeptBlock& kept = kept_block;
+    if (void* block = std::exchange(kept.block, nullptr)) {
+      return block;
+    }
+    if (!kept.keeper_stands_by && !kept.closed) {
+      kept.keeper_stands_by = true;
+      block_keeper.stand_by();
     }
   }
   return ::operator new(block_size);
 }
 
-// Gives a block back: kept for the thread's next error when it keeps none.
+// Gives a block back: kept for the thread's next error when it keeps none
+// and its keeper stands by; otherwise straight back to the heap.
 inline void give_back_block(void* block) noexcept {
   if constexpr (keeps_blocks) {
     KeptBlock& kept = kept_block;
-    if (kept.block == nullptr && !kept.closed) {
-      if (!kept.keeper_stands_by) {
-        kept.keeper_stands_by = true;
-        block_keeper.stand_by();
-      }
+    if (kept.block == nullptr && kept.keeper_stands_by && !kept.closed) {
       kept.block = block;
       return;
     }
