@@ -394,11 +394,15 @@ class NodeMemory {
 
 // g++ checks each branch below against every piece it can see at a call,
 // branches that piece's size never takes included, and reports reads past a
-// short literal that cannot happen.
+// short literal that cannot happen; at -O1 it also bounds the last copy by a
+// size it derives from a branch not taken, and reports a write of more than
+// half the address space, overlapping its source, that cannot happen either.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"
 #pragma GCC diagnostic ignored "-Wstringop-overread"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
 #endif
 // Copies `piece` to `out`. Pieces of messages are mostly a few bytes long:
 // copies of a fixed width, overlapping where the piece is shorter than both,
