@@ -54,6 +54,15 @@ inline constexpr std::size_t block_size = 512;
 // too small for it.
 inline constexpr std::size_t spare_room_per_allocation = 256;
 
+// How far from its node the room of an allocation may reach: what the
+// node's 32-bit fields for it hold. A test lowers it to show what happens
+// past it without allocating gigabytes.
+#ifdef ERROR_CHAIN_DETAIL_TEST_ROOM_LIMIT
+inline constexpr std::size_t room_limit = ERROR_CHAIN_DETAIL_TEST_ROOM_LIMIT;
+#else
+inline constexpr std::size_t room_limit = 0xFFFFFFFFU;
+#endif
+
 // How a node's allocation was made, and so how `release` gives it back.
 struct Allocation {
   enum Kind : std::uint8_t {
@@ -213,10 +222,17 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   }
 
   // Records that the allocation has `spare` bytes free from `start` on, and
-  // that this node is the last placed in it.
+  // that this node is the last placed in it. Room that starts, or ends,
+  // further from the node than its fields can say is not offered at all: a
+  // wrap placed there from a wrapped offset would write over the node's text.
   void set_room(const char* start, std::size_t spare) const noexcept {
-    room_offset_ = static_cast<std::uint32_t>(
+    const auto offset = static_cast<std::size_t>(
         start - reinterpret_cast<const char*>(this));  // NOLINT(*-reinterpret-cast)
+    if (offset > room_limit || spare > room_limit - offset) {
+      spare_room_ = 0;
+      return;
+    }
+    room_offset_ = static_cast<std::uint32_t>(offset);
     spare_room_ = static_cast<std::uint32_t>(spare);
   }
 
@@ -333,8 +349,8 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   bool message_is_whole_;
   Allocation::Kind allocation_kind_;
   std::uint8_t alignment_shift_;
-  // Kept as offsets, as a block never nears 4 GiB of room; written only by
-  // the sole owner of the node.
+  // Kept as offsets of 32 bits, within `room_limit`; written only by the
+  // sole owner of the node.
   mutable std::uint32_t room_offset_ = 0;
   mutable std::uint32_t spare_room_ = 0;
 };
