@@ -5,7 +5,10 @@
 execute_process(
   COMMAND ${GDB} -batch -nx -iex "set auto-load safe-path /" -ex "break stop_here" -ex run
     -ex up -ex "print error" -ex "print inner" -ex "print none" -ex "print good"
-    -ex "print bad" -ex "print done" ${PROGRAM}
+    -ex "print bad" -ex "print done" -ex "print owning" -ex "print with_nul"
+    -ex "set print elements 20" -ex "print deep"
+    -ex "set var ((error_chain::detail::Node*)cyclic.node_)->cause_ = cyclic.node_"
+    -ex "print cyclic" -ex "print moved_from" ${PROGRAM}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "gdb failed (${result}):\n${output}\n${errors}")
@@ -16,7 +19,12 @@ set(expected
   [[$3 = no error]]
   [[$4 = value = {value = 5}]]
   [[$5 = error = {error = depth 3, "sync \"quoted\": read a.toml: missing port" = {]]
-  [[$6 = value]])
+  [[$6 = value]]
+  [[$7 = depth 3, "owning: read a.toml: missing port" = {{reason = the next error of this chain}, "read a.toml: %w", {field = "port", line = 3}}]]
+  [[$8 = depth 1, "missing a\0b"]]
+  [[$9 = depth more than 20, "xxxxxxxxxxxxxxxxxxxx..." = {"x%w", "x%w", "x%w"]]
+  [[$10 = depth 1, then a cycle, "loop ..." = {"loop %w"}]]
+  [[$11 = value = {value = 8}]])
 foreach(line IN LISTS expected)
   string(FIND "${output}" "${line}" at)
   if(at EQUAL -1)

@@ -2,6 +2,7 @@
 // at `stop_here`, for the pretty printers that the layer's headers carry.
 
 #include <string>
+#include <utility>
 
 #include "error_chain/any_error.hpp"
 #include "error_chain/result.hpp"
@@ -13,6 +14,13 @@ struct Missing {
   std::string field;
   int line;
   [[nodiscard]] std::string Error() const { return "missing " + field; }
+};
+
+// A record that holds its own cause, as the README's `FileError` does.
+struct Owning {
+  error_chain::AnyError reason;
+  [[nodiscard]] std::string Error() const { return "owning: " + reason.Error(); }
+  [[nodiscard]] const error_chain::AnyError& cause() const { return reason; }
 };
 
 // Not inlined, so that gdb can stop in it and look at its caller's frame.
@@ -28,6 +36,19 @@ int main() {
   const error_chain::Result<int> good = 5;
   const error_chain::Result<int> bad = error;
   const error_chain::Result<void> done;
+  const error_chain::AnyError owning = Owning{inner};
+  const error_chain::AnyError with_nul = Missing{std::string("a\0b", 3), 1};
+  error_chain::AnyError deep;
+  for (int layer = 0; layer < 300; ++layer) {
+    deep = error_chain::wrap("x%w", std::move(deep));
+  }
+  // gdb makes this one's cause itself, as memory corruption might.
+  const error_chain::AnyError cyclic = error_chain::wrap("loop %w", Missing{"c", 2});
+  error_chain::Result<int> moved_from = 8;
+  const error_chain::Result<int> taker = std::move(moved_from);
   stop_here();
-  return good.has_value() && done.has_value() && !bad.has_value() && !none ? 0 : 1;
+  return good.has_value() && done.has_value() && !bad.has_value() && !none && owning && with_nul &&
+                 deep && cyclic && taker.has_value()
+             ? 0
+             : 1;
 }
