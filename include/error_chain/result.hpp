@@ -803,6 +803,16 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
     }
   }
 
+  // A `Next` that holds the value `self` holds, or success.
+  template <class Next, class Self>
+  static Next passed_value(Self&& self) {
+    if constexpr (std::is_void_v<T>) {
+      return Next();
+    } else {
+      return Next(std::in_place, std::forward<Self>(self).value_here());
+    }
+  }
+
   template <class Self, class Function>
   static auto or_else_of(Self&& self, Function&& function) {
     using Error = decltype(error_as_held(std::forward<Self>(self)));
@@ -811,11 +821,7 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
     static_assert(std::is_same_v<typename Next::value_type, T>,
                   "or_else's function must return a Result of the same value type");
     if (self.has_value()) {
-      if constexpr (std::is_void_v<T>) {
-        return Next();
-      } else {
-        return Next(std::in_place, std::forward<Self>(self).value_here());
-      }
+      return passed_value<Next>(std::forward<Self>(self));
     }
     return detail::invoke(std::forward<Function>(function),
                           error_as_held(std::forward<Self>(self)));
@@ -828,11 +834,7 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
     static_assert(detail::error_like<Next>,
                   "transform_error's function must return an AnyError or an error value");
     if (self.has_value()) {
-      if constexpr (std::is_void_v<T>) {
-        return Result();
-      } else {
-        return Result(std::in_place, std::forward<Self>(self).value_here());
-      }
+      return passed_value<Result>(std::forward<Self>(self));
     }
     return Result(any_error_of(
         detail::invoke(std::forward<Function>(function), error_as_held(std::forward<Self>(self))),

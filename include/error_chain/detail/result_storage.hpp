@@ -60,8 +60,10 @@ constexpr Type* address_of(Type& object) noexcept {
 
 // Makes a `Type` from `arguments` in the storage of `place`, whose lifetime
 // has not begun.
+// An array among `arguments`, a literal, is the caller's to decay.
 template <class Type, class... Arguments>
 void make_at(Type& place, Arguments&&... arguments) {
+  // NOLINTNEXTLINE(*-array-to-pointer-decay,*-no-array-decay)
   ::new (static_cast<void*>(address_of(place))) Type(std::forward<Arguments>(arguments)...);
 }
 
@@ -106,13 +108,101 @@ struct FromOther {};
 
 // ---------------------------------------------------------------------------
 
+// What both storages do with their error, and, in checked builds, the mark
+// of whether anyone asked about it. `Storage` names its error `error_`.
+template <class Storage>
+class ErrorAccess {
+ public:
+  ErrorAccess(const ErrorAccess&) = delete;
+  ErrorAccess(ErrorAccess&&) = delete;
+  ErrorAccess& operator=(const ErrorAccess&) = delete;
+  ErrorAccess& operator=(ErrorAccess&&) = delete;
+
+ protected:
+  ErrorAccess() noexcept = default;
+  ~ErrorAccess() = default;
+
+  // The held error; only while no value is held.
+  [[nodiscard]] const AnyError& error_here() const noexcept {
+    mark_checked();
+    return static_cast<const Storage&>(*this).error_;
+  }
+
+  // The held error, handed over: the storage keeps the stand-in.
+  [[nodiscard]] AnyError take_error() noexcept {
+    mark_checked();
+    AnyError& error = static_cast<Storage&>(*this).error_;
+    AnyError taken = std::move(error);
+    error = moved_from_error();
+    return taken;
+  }
+
+  // The held error, handed over from a storage that is about to go.
+  [[nodiscard]] AnyError take_error_of_expiring() noexcept {
+    mark_checked();
+    return std::move(static_cast<Storage&>(*this).error_);
+  }
+
+  void mark_checked() const noexcept {
+#ifdef ERROR_CHAIN_CHECKED
+    checked_ = true;
+#endif
+  }
+
+  // Takes over the mark of `other`, a storage of any value type.
+  template <class Other>
+  void carry_mark([[maybe_unused]] const ErrorAccess<Other>& other) noexcept {
+#ifdef ERROR_CHAIN_CHECKED
+    checked_ = other.checked_;
+#endif
+  }
+
+  void swap_marks([[maybe_unused]] ErrorAccess& other) noexcept {
+#ifdef ERROR_CHAIN_CHECKED
+    std::swap(checked_, other.checked_);
+#endif
+  }
+
+  // Aborts, in checked builds, when `holds_error` and nobody asked about the
+  // error that is about to be dropped.
+  void check_dropped([[maybe_unused]] bool holds_error) const noexcept {
+#ifdef ERROR_CHAIN_CHECKED
+    if (holds_error && !checked_) {
+      abort_with("error_chain: a Result's error was dropped unchecked:",
+                 static_cast<const Storage&>(*this).error_);
+    }
+#endif
+  }
+
+  // The same, when the storage goes, unless an exception is unwinding
+  // through it: that has not let anyone ask.
+  void check_dropped_at_end([[maybe_unused]] bool holds_error) const noexcept {
+#ifdef ERROR_CHAIN_CHECKED
+    if (std::uncaught_exceptions() <= exceptions_at_start_) {
+      check_dropped(holds_error);
+    }
+#endif
+  }
+
+ private:
+  template <class>
+  friend class ErrorAccess;
+
+#ifdef ERROR_CHAIN_CHECKED
+  mutable bool checked_ = false;
+  int exceptions_at_start_ = std::uncaught_exceptions();
+#endif
+};
+
 // The value and the error share a union, as only one is ever held:
 // `has_value_` tells which, and only these members touch the union. A value
 // path so never looks at an error, and a `Result<std::string>` is no larger
 // than the string and its flag.
 // NOLINTBEGIN(cppcoreguidelines-pro-type-union-access)
 template <class T>
-class ResultStorage {
+class ResultStorage : public ErrorAccess<ResultStorage<T>> {
+  using Access = ErrorAccess<ResultStorage<T>>;
+
  public:
   ResultStorage(const ResultStorage&) = delete;
   ResultStorage(ResultStorage&&) = delete;
@@ -139,7 +229,7 @@ class ResultStorage {
   // which marks `other`.
   template <class Other>
   ResultStorage(FromOther /*tag*/, Other&& other) : has_value_(other.has_value_) {
-    carry_mark(other);
+    this->carry_mark(other);
     if (has_value_) {
       make_at(value_, std::forward<Other>(other).value_);
     } else {
@@ -148,17 +238,12 @@ class ResultStorage {
   }
 
   ~ResultStorage() {
-#ifdef ERROR_CHAIN_CHECKED
-    // An exception unwinding through the storage has not let anyone ask.
-    if (std::uncaught_exceptions() <= exceptions_at_start_) {
-      check_dropped();
-    }
-#endif
+    this->check_dropped_at_end(!has_value_);
     destroy_held();
   }
 
   [[nodiscard]] bool holds_value() const noexcept {
-    mark_checked();
+    this->mark_checked();
     return has_value_;
   }
 
@@ -167,33 +252,13 @@ class ResultStorage {
   [[nodiscard]] T&& value_here() && noexcept { return std::move(value_); }
   [[nodiscard]] const T&& value_here() const&& noexcept { return std::move(value_); }
 
-  // The held error; only while no value is held.
-  [[nodiscard]] const AnyError& error_here() const noexcept {
-    mark_checked();
-    return error_;
-  }
-
-  // The held error, handed over: the storage keeps the stand-in.
-  [[nodiscard]] AnyError take_error() noexcept {
-    mark_checked();
-    AnyError taken = std::move(error_);
-    error_ = moved_from_error();
-    return taken;
-  }
-
-  // The held error, handed over from a storage that is about to go.
-  [[nodiscard]] AnyError take_error_of_expiring() noexcept {
-    mark_checked();
-    return std::move(error_);
-  }
-
   // Assigns what `other`, a storage of the same type, holds: its value or its
   // error, copied, or taken when it is an rvalue. `Result` has ruled out
   // self-assignment.
   template <class Other>
   void assign(Other&& other) {
-    check_dropped();
-    carry_mark(other);
+    this->check_dropped(!has_value_);
+    this->carry_mark(other);
     if (has_value_ && other.has_value_) {
       value_ = std::forward<Other>(other).value_;
     } else if (has_value_) {
@@ -215,13 +280,13 @@ class ResultStorage {
       value_ = std::forward<Source>(source);  // NOLINT(*-array-to-pointer-decay,*-no-array-decay)
       return;
     }
-    check_dropped();
+    this->check_dropped(!has_value_);
     make_value_over_error(std::forward<Source>(source));
   }
 
   template <class... Arguments>
   T& emplace_value(Arguments&&... arguments) noexcept {
-    check_dropped();
+    this->check_dropped(!has_value_);
     destroy_held();
     make_at(value_, std::forward<Arguments>(arguments)...);
     has_value_ = true;
@@ -240,22 +305,13 @@ class ResultStorage {
     } else {
       take_value_of(other);
     }
-    swap_marks(other);
-  }
-
-  // Aborts, in checked builds, when an error that nobody asked about is
-  // about to be dropped.
-  void check_dropped() const noexcept {
-#ifdef ERROR_CHAIN_CHECKED
-    if (!has_value_ && !checked_) {
-      abort_with("error_chain: a Result's error was dropped unchecked:", error_);
-    }
-#endif
+    this->swap_marks(other);
   }
 
  private:
   template <class>
   friend class ResultStorage;
+  friend Access;
 
   // Puts the held error back, unless the value that was to replace it was
   // made: a throw while it is made leaves the error as it was.
@@ -285,7 +341,6 @@ class ResultStorage {
   template <class Source>
   void make_value_over_error(Source&& source) {
     const ErrorKeeper keeper(*this);
-    // NOLINTNEXTLINE(*-array-to-pointer-decay,*-no-array-decay): a literal is the caller's
     make_at(value_, std::forward<Source>(source));
     has_value_ = true;
   }
@@ -320,37 +375,16 @@ class ResultStorage {
     }
   }
 
-  void mark_checked() const noexcept {
-#ifdef ERROR_CHAIN_CHECKED
-    checked_ = true;
-#endif
-  }
-  template <class Other>
-  void carry_mark([[maybe_unused]] const Other& other) noexcept {
-#ifdef ERROR_CHAIN_CHECKED
-    checked_ = other.checked_;
-#endif
-  }
-  void swap_marks([[maybe_unused]] ResultStorage& other) noexcept {
-#ifdef ERROR_CHAIN_CHECKED
-    std::swap(checked_, other.checked_);
-#endif
-  }
-
   union {
     T value_;
     AnyError error_;
   };
   bool has_value_ = false;
-#ifdef ERROR_CHAIN_CHECKED
-  mutable bool checked_ = false;
-  int exceptions_at_start_ = std::uncaught_exceptions();
-#endif
 };
 // NOLINTEND(cppcoreguidelines-pro-type-union-access)
 
 template <>
-class ResultStorage<void> {
+class ResultStorage<void> : public ErrorAccess<ResultStorage<void>> {
  public:
   ResultStorage(const ResultStorage&) = delete;
   ResultStorage(ResultStorage&&) = delete;
@@ -368,68 +402,34 @@ class ResultStorage<void> {
     error_ = error_of(std::forward<Other>(other));  // NOLINT(*-prefer-member-initializer)
   }
 
-  // NOLINTNEXTLINE(*-use-equals-default): checks in checked builds
-  ~ResultStorage() {
-#ifdef ERROR_CHAIN_CHECKED
-    if (std::uncaught_exceptions() <= exceptions_at_start_) {
-      check_dropped();
-    }
-#endif
-  }
+  ~ResultStorage() { check_dropped_at_end(static_cast<bool>(error_)); }
 
   [[nodiscard]] bool holds_value() const noexcept {
     mark_checked();
     return !error_;
   }
 
-  [[nodiscard]] const AnyError& error_here() const noexcept {
-    mark_checked();
-    return error_;
-  }
-
-  [[nodiscard]] AnyError take_error() noexcept {
-    mark_checked();
-    AnyError taken = std::move(error_);
-    error_ = moved_from_error();
-    return taken;
-  }
-
-  [[nodiscard]] AnyError take_error_of_expiring() noexcept {
-    mark_checked();
-    return std::move(error_);
-  }
-
+  // `Result` has ruled out self-assignment.
   template <class Other>
   void assign(Other&& other) noexcept {
-    if (this == address_of(other)) {
-      return;
-    }
-    check_dropped();
+    check_dropped(static_cast<bool>(error_));
     carry_mark(other);
     error_ = error_of(std::forward<Other>(other));
   }
 
   void emplace_value() noexcept {
-    check_dropped();
+    check_dropped(static_cast<bool>(error_));
     error_ = AnyError();
   }
 
   void swap_with(ResultStorage& other) noexcept {
     swap(error_, other.error_);
-#ifdef ERROR_CHAIN_CHECKED
-    std::swap(checked_, other.checked_);
-#endif
-  }
-
-  void check_dropped() const noexcept {
-#ifdef ERROR_CHAIN_CHECKED
-    if (error_ && !checked_) {
-      abort_with("error_chain: a Result's error was dropped unchecked:", error_);
-    }
-#endif
+    swap_marks(other);
   }
 
  private:
+  friend ErrorAccess<ResultStorage>;
+
   template <class Other>
   static AnyError error_of(Other&& other) noexcept {
     if constexpr (std::is_const_v<std::remove_reference_t<Other>> ||
@@ -440,22 +440,7 @@ class ResultStorage<void> {
     }
   }
 
-  void mark_checked() const noexcept {
-#ifdef ERROR_CHAIN_CHECKED
-    checked_ = true;
-#endif
-  }
-  void carry_mark([[maybe_unused]] const ResultStorage& other) noexcept {
-#ifdef ERROR_CHAIN_CHECKED
-    checked_ = other.checked_;
-#endif
-  }
-
   AnyError error_;
-#ifdef ERROR_CHAIN_CHECKED
-  mutable bool checked_ = false;
-  int exceptions_at_start_ = std::uncaught_exceptions();
-#endif
 };
 
 // ---------------------------------------------------------------------------
