@@ -138,16 +138,19 @@ TEST(Exception, CarryingACodeHasItAsItsCause) {
   EXPECT_TRUE(error_chain::has_condition(chain, std::errc::no_such_file_or_directory));
   EXPECT_EQ(error_chain::first_error_code(chain), std::errc::no_such_file_or_directory);
   EXPECT_NE(first_in_chain<ExceptionError>(chain), nullptr);
-  // A future's error carries its code too, without being a system_error.
+  // An exception without a code has no cause.
+  const AnyError plain = caught_and_wrapped([] { throw std::runtime_error("no code"); });
+  EXPECT_FALSE(first_in_chain<ExceptionError>(plain)->cause());
+  EXPECT_FALSE(error_chain::first_error_code(plain));
+}
+
+// A future's error carries its code too, without being a system_error.
+TEST(Exception, OfAFutureHasItsCodeAsItsCause) {
   const AnyError broken =
       caught_and_wrapped([] { throw std::future_error(std::future_errc::broken_promise); });
   EXPECT_EQ(error_chain::first_error_code(broken), std::future_errc::broken_promise);
   EXPECT_TRUE(error_chain::has_condition(
       broken, std::make_error_code(std::future_errc::broken_promise).default_error_condition()));
-  // An exception without a code has no cause.
-  const AnyError plain = caught_and_wrapped([] { throw std::runtime_error("no code"); });
-  EXPECT_FALSE(first_in_chain<ExceptionError>(plain)->cause());
-  EXPECT_FALSE(error_chain::first_error_code(plain));
 }
 
 TEST(Exception, OutsideAHandlerSaysSoAndRethrowsNothingUndefined) {

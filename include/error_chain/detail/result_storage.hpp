@@ -109,7 +109,10 @@ struct FromOther {};
 // ---------------------------------------------------------------------------
 
 // What both storages do with their error, and, in checked builds, the mark
-// of whether anyone asked about it. `Storage` names its error `error_`.
+// of whether anyone asked about it. `Storage` names its error `error_`,
+// which for a value type is in a union (below) that only these classes
+// touch, each as its flag tells.
+// NOLINTBEGIN(cppcoreguidelines-pro-type-union-access)
 template <class Storage>
 class ErrorAccess {
  public:
@@ -198,7 +201,6 @@ class ErrorAccess {
 // `has_value_` tells which, and only these members touch the union. A value
 // path so never looks at an error, and a `Result<std::string>` is no larger
 // than the string and its flag.
-// NOLINTBEGIN(cppcoreguidelines-pro-type-union-access)
 template <class T>
 class ResultStorage : public ErrorAccess<ResultStorage<T>> {
   using Access = ErrorAccess<ResultStorage<T>>;
