@@ -3,6 +3,11 @@
 #include <csignal>
 #include <cstdio>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace console {
 namespace {
 
@@ -15,10 +20,20 @@ void ignore_broken_pipe() noexcept {
 #endif
 }
 
+// The report is the same bytes everywhere: on Windows, standard output in
+// text mode would write each line feed as a carriage return and a line feed.
+void write_bytes_as_they_are() noexcept {
+#ifdef _WIN32
+  static const bool binary = _setmode(_fileno(stdout), _O_BINARY) != -1;
+  static_cast<void>(binary);
+#endif
+}
+
 }  // namespace
 
 void write(std::string_view bytes) noexcept {
   ignore_broken_pipe();
+  write_bytes_as_they_are();
   static_cast<void>(std::fwrite(bytes.data(), 1, bytes.size(), stdout));
 }
 

@@ -216,8 +216,12 @@ TEST(TryInvoke, AThrownEmptyChainIsAnExceptionError) {
   EXPECT_NE(first_in_chain<ExceptionError>(caught.error()), nullptr);
 }
 
+#if defined(__GLIBC__) && defined(__GLIBCXX__)
 // The unwinding that ends a thread goes on through try_invoke, which would
-// otherwise end the process for an exception not rethrown.
+// otherwise end the process for an exception not rethrown. glibc ends a thread
+// by unwinding it; other C libraries do not. Debian's libc++ unwinds with
+// another unwinder than glibc's, and a thread that ends through any C++ frame
+// crashes there, so the case is libstdc++'s.
 TEST(TryInvoke, LetsAThreadEndThroughIt) {
   static int reached_after = 0;
   pthread_t thread{};
@@ -234,5 +238,6 @@ TEST(TryInvoke, LetsAThreadEndThroughIt) {
   EXPECT_EQ(returned, &reached_after);
   EXPECT_EQ(reached_after, 0);
 }
+#endif
 
 }  // namespace

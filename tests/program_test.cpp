@@ -8,6 +8,8 @@
 #include <array>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -46,6 +48,13 @@ std::string read_all(int fd) {
   }
   ::close(fd);
   return text;
+}
+
+// The report the program must write, byte for byte.
+std::string expected_report() {
+  std::ifstream file(EXPECTED_REPORT, std::ios::binary);
+  EXPECT_TRUE(file) << EXPECTED_REPORT;
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // Runs the program with its standard output set up as `output`.
@@ -105,13 +114,7 @@ TEST(Program, WritesTheSixLineReport) {
   const Outcome run = run_program(Output::pipe);
   EXPECT_TRUE(run.exited);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out,
-            "Test3 contains Test1\n"
-            "Test3 contains Test1 field: Test3 missing field: Test1\n"
-            "Test3 doesn't contain Test2\n"
-            "Test4 contains Test1\n"
-            "Test4 doesn't contain Test2\n"
-            "Test4 contains Test3\n");
+  EXPECT_EQ(run.out, expected_report());
   EXPECT_EQ(run.err, "");
 }
 

@@ -13,6 +13,7 @@
 
 #include "error_chain/any_error.hpp"
 #include "shared_libraries/catalog.hpp"
+#include "shared_libraries/catalog_checks.hpp"
 
 extern "C" {
 const catalog::Catalog* hidden_a();
@@ -24,53 +25,7 @@ const catalog::Catalog* default_b();
 namespace {
 
 using catalog::Catalog;
-using catalog::Found;
-
-bool has_declared_name(int kind) {
-  return kind == catalog::declared || kind == catalog::named_by_trait ||
-         kind == catalog::small_named || kind == catalog::large_named;
-}
-
-// A type that both libraries declare alike: neither spelled alike by chance,
-// nor local to one library.
-bool is_shared_type(int kind) {
-  return has_declared_name(kind) || kind == catalog::plain || kind == catalog::box_of_int ||
-         kind == catalog::box_of_unsigned;
-}
-
-// Searches `error`, made as kind `made`, for every kind in `finder`: only
-// `made` itself is found, and only where `expected` says so.
-void check_searches(const Catalog& finder, const error_chain::AnyError& error, int made,
-                    bool expected) {
-  for (int searched = 0; searched < catalog::kind_count; ++searched) {
-    const Found found = finder.find(searched, &error);
-    EXPECT_NE(found, catalog::wrong_value) << "made " << made << ", searched " << searched;
-    EXPECT_EQ(found == catalog::right_value, expected && made == searched)
-        << "made " << made << ", searched " << searched;
-  }
-}
-
-// Makes every kind in `maker` and searches for every kind in `finder`: a kind
-// is found only by itself, and across libraries only where `across` says so.
-template <class Across>
-void check_pairs(const Catalog& maker, const Catalog& finder, bool same_library, Across across) {
-  for (int made = 0; made < catalog::kind_count; ++made) {
-    error_chain::AnyError error;
-    maker.make(made, &error);
-    ASSERT_TRUE(error) << made;
-    check_searches(finder, error, made, same_library || across(made));
-  }
-}
-
-void check_catalogs(const Catalog& first, const Catalog& second, bool identities_merged) {
-  auto across = [identities_merged](int kind) {
-    return has_declared_name(kind) || (identities_merged && is_shared_type(kind));
-  };
-  check_pairs(first, first, true, across);
-  check_pairs(second, second, true, across);
-  check_pairs(first, second, false, across);
-  check_pairs(second, first, false, across);
-}
+using catalog::check_catalogs;
 
 TEST(SharedLibraries, HiddenVisibilityRecognisesOnlyDeclaredNamesAcross) {
   check_catalogs(*hidden_a(), *hidden_b(), false);

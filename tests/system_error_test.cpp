@@ -36,16 +36,23 @@ struct ConditionCase {
   bool found;
 };
 
+#ifdef _WIN32
+constexpr bool system_category_holds_errno = false;
+#else
+constexpr bool system_category_holds_errno = true;
+#endif
+
 TEST(SystemError, IsFoundByAnEquivalentConditionThroughLayers) {
   const std::vector<ConditionCase> cases = {
       {"errno in the generic category",
        {ENOENT, std::generic_category()},
        std::errc::no_such_file_or_directory,
        true},
+      // Windows' system category holds its own codes, not errno values.
       {"errno in the system category",
        {EACCES, std::system_category()},
        std::errc::permission_denied,
-       true},
+       system_category_holds_errno},
       {"made from std::errc", std::make_error_code(std::errc::timed_out), std::errc::timed_out,
        true},
       {"another errno is not equivalent",

@@ -6,9 +6,9 @@
 // recognises it (see detail/type_identity.hpp for the whole rule).
 #pragma once
 
-#if __cplusplus < 202002L
-#error "error_chain needs C++20 or later: compile with -std=c++20 (or cxx_std_20 in CMake)"
-#endif
+// First, so that an older standard is told what the layer needs before
+// anything else fails.
+#include "error_chain/detail/config.hpp"
 
 #include <concepts>
 #include <string>

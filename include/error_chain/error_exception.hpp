@@ -7,7 +7,9 @@
 // in builds with exceptions.
 #pragma once
 
-#if __cpp_exceptions
+#include "error_chain/detail/config.hpp"
+
+#if ERROR_CHAIN_DETAIL_EXCEPTIONS
 
 #include <stdexcept>
 #include <utility>

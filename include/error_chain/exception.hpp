@@ -15,7 +15,9 @@
 //     }
 #pragma once
 
-#if __cpp_exceptions
+#include "error_chain/detail/config.hpp"
+
+#if ERROR_CHAIN_DETAIL_EXCEPTIONS
 
 #include <exception>
 #include <functional>
@@ -158,11 +160,8 @@ inline AnyError current_exception(SourceLocation where) {
 // lets it through binds its reference to none: the undefined-behaviour
 // sanitizer's null check, which would take that for a fault, is off here.
 template <class Function, class... Arguments>
-#if defined(__GLIBCXX__) && __has_include(<cxxabi.h>)
-__attribute__((no_sanitize("null")))
-#endif
-detail::TryInvokeResult<Function, Arguments...>
-try_invoke(Function&& function, Arguments&&... arguments) {
+ERROR_CHAIN_DETAIL_NO_NULL_CHECK detail::TryInvokeResult<Function, Arguments...> try_invoke(
+    Function&& function, Arguments&&... arguments) {
   try {
     if constexpr (std::is_void_v<std::invoke_result_t<Function, Arguments...>>) {
       std::invoke(std::forward<Function>(function), std::forward<Arguments>(arguments)...);
@@ -171,7 +170,7 @@ try_invoke(Function&& function, Arguments&&... arguments) {
       return std::invoke(std::forward<Function>(function), std::forward<Arguments>(arguments)...);
     }
   }
-#if defined(__GLIBCXX__) && __has_include(<cxxabi.h>)
+#if ERROR_CHAIN_DETAIL_FORCED_UNWIND
   catch (abi::__forced_unwind&) {
     throw;
   }

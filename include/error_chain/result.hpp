@@ -54,7 +54,7 @@
 
 namespace error_chain {
 
-#if __cpp_exceptions
+#if ERROR_CHAIN_DETAIL_EXCEPTIONS
 // What `Result::value()` throws on an error: an `ErrorException` carrying the
 // chain, so that `what()` is its message and `error()` the chain itself.
 class bad_result_access : public ErrorException {
@@ -686,12 +686,13 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
   // cold functions call, for size; the error is made in one marked hot only
   // so that it is built for speed.
   template <class Error>
-  [[gnu::noinline, gnu::cold]] static AnyError make_error(Error&& error, SourceLocation where) {
+  ERROR_CHAIN_DETAIL_NOINLINE ERROR_CHAIN_DETAIL_COLD static AnyError make_error(
+      Error&& error, SourceLocation where) {
     return make_error_for_speed(std::forward<Error>(error), where);
   }
   template <class Error>
-  [[gnu::noinline, gnu::hot]] static AnyError make_error_for_speed(Error&& error,
-                                                                   SourceLocation where) {
+  ERROR_CHAIN_DETAIL_NOINLINE ERROR_CHAIN_DETAIL_HOT static AnyError make_error_for_speed(
+      Error&& error, SourceLocation where) {
     return AnyError(std::forward<Error>(error), where);
   }
 
@@ -701,10 +702,12 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
   // instructions a failing load, but made each object that uses results a
   // fifth larger (bench/compile_cost.py).
   template <class Cause, class... Operands>
-  [[gnu::noinline]] static AnyError wrap_context(Cause&& cause, std::string_view format, bool plain,
-                                                 std::size_t cause_at, SourceLocation where,
-                                                 detail::FormatPlan plan, std::uint64_t hexadecimal,
-                                                 const Operands&... operands) {
+  ERROR_CHAIN_DETAIL_NOINLINE static AnyError wrap_context(Cause&& cause, std::string_view format,
+                                                           bool plain, std::size_t cause_at,
+                                                           SourceLocation where,
+                                                           detail::FormatPlan plan,
+                                                           std::uint64_t hexadecimal,
+                                                           const Operands&... operands) {
     const detail::OperandTexts<Operands...> texts = detail::operand_texts(hexadecimal, operands...);
     return detail::wrap_shared<Cause>(
         std::forward<Cause>(cause),
@@ -856,7 +859,7 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
 
   void throw_unless_value() const {
     if (!has_value()) {
-#if __cpp_exceptions
+#if ERROR_CHAIN_DETAIL_EXCEPTIONS
       throw bad_result_access{this->error_here()};
 #else
       detail::abort_with("error_chain: Result::value() on an error:", this->error_here());

@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "error_chain/detail/config.hpp"
+#if !ERROR_CHAIN_DETAIL_BUILTIN_SOURCE_LOCATION
+#include <source_location>
+#endif
+
 namespace error_chain {
 
 // A file and a line, or nowhere when not known.
@@ -23,10 +28,17 @@ class SourceLocation {
       : file_(file), line_(file == nullptr ? 0 : line) {}
 
   // The place where it is called from, when used as a default argument.
+#if ERROR_CHAIN_DETAIL_BUILTIN_SOURCE_LOCATION
   [[nodiscard]] static constexpr SourceLocation current(
       const char* file = __builtin_FILE(), std::uint_least32_t line = __builtin_LINE()) noexcept {
     return {file, line};
   }
+#else
+  [[nodiscard]] static constexpr SourceLocation current(
+      std::source_location where = std::source_location::current()) noexcept {
+    return {where.file_name(), where.line()};
+  }
+#endif
 
   // Whether a place is known.
   [[nodiscard]] constexpr bool known() const noexcept { return file_ != nullptr; }

@@ -81,13 +81,15 @@ class SystemError {
 
 inline std::string SystemError::Error() const {
   if (!code_) {
-    return format("no error was reported (%s code 0)", code_.category().name());
+    return error_chain::format("no error was reported (%s code 0)", code_.category().name());
   }
   const std::error_category& category = code_.category();
   if (category == std::generic_category() || category == std::system_category()) {
     return code_.message();
   }
-  return format("%s: %s", category.name(), code_.message());
+  // Qualified: with a std::string operand, an unqualified call would also find
+  // std::format, which takes this format for one without fields.
+  return error_chain::format("%s: %s", category.name(), code_.message());
 }
 
 inline bool SystemError::Is(const AnyError& target) const noexcept {

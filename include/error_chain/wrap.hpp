@@ -173,11 +173,11 @@ struct WrapText {
 
   // For formats too long, or with too many directives, to plan: they are
   // scanned, which is slower and rarer, so it stays out of the common path.
-  [[nodiscard, gnu::noinline]] std::size_t scanned_own_bytes() const {
+  [[nodiscard]] ERROR_CHAIN_DETAIL_NOINLINE std::size_t scanned_own_bytes() const {
     const PieceSizes sizes = piece_sizes(format, operands, cause_takes_operand);
     return sizes.before_cause + sizes.after_cause;
   }
-  [[nodiscard, gnu::noinline]] WrapPieces place_scanned(char* out) const {
+  [[nodiscard]] ERROR_CHAIN_DETAIL_NOINLINE WrapPieces place_scanned(char* out) const {
     char* const start = out;
     char* cause_out = out;
     auto write = [&out](std::string_view piece) {

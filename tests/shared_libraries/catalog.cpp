@@ -142,6 +142,6 @@ constexpr catalog::Catalog entries{make, find};
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const catalog::Catalog* CATALOG_ENTRY() {
+extern "C" CATALOG_EXPORT const catalog::Catalog* CATALOG_ENTRY() {
   return &entries;
 }

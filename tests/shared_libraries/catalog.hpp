@@ -11,6 +11,14 @@
 #include "error_chain/any_error.hpp"
 #include "error_chain/error.hpp"
 
+// What a library exports: on Windows what a DLL names, elsewhere what the
+// dynamic linker sees of a library built with hidden visibility.
+#ifdef _WIN32
+#define CATALOG_EXPORT __declspec(dllexport)
+#else
+#define CATALOG_EXPORT __attribute__((visibility("default")))
+#endif
+
 namespace catalog {
 
 // The kinds of error each library makes and searches for.

@@ -1,13 +1,150 @@
-// The build switches that change what the layer's types are.
+// Every switch that depends on the compiler, the standard library, the
+// platform or the user's build, in one place.
 //
+// Each switch below is tested here and nowhere else; the rest of the layer
+// reads only the `ERROR_CHAIN_DETAIL_*` names defined here. Each has a
+// fallback in standard C++, so a compiler that offers none of the extensions
+// still builds the layer, only slower or with less to show in a debugger.
+// The README lists them with their fallbacks.
+#pragma once
+
+// The layer needs C++20. The error stops the build at once: what any other
+// header would say next is noise.
+#if (defined(_MSVC_LANG) && _MSVC_LANG < 202002L) || (!defined(_MSVC_LANG) && __cplusplus < 202002L)
+#error "error_chain needs C++20 or later: compile with -std=c++20 (or cxx_std_20 in CMake)"
+#include <error_chain_stops_here_as_it_needs_cpp20>
+#endif
+
+// Whether exceptions are on: the bridges to and from them are left out
+// without them.
+#if defined(__cpp_exceptions) || defined(_CPPUNWIND)
+#define ERROR_CHAIN_DETAIL_EXCEPTIONS 1
+#else
+#define ERROR_CHAIN_DETAIL_EXCEPTIONS 0
+#endif
+
+// The extensions below each have a fallback in standard C++. A test build
+// defines ERROR_CHAIN_DETAIL_TEST_STANDARD_ONLY to take every fallback, as a
+// compiler with none of them would.
+#ifndef ERROR_CHAIN_DETAIL_TEST_STANDARD_ONLY
+
+// Function attributes that tune the cold path. Without them, the same code
+// is only laid out and inlined as the compiler sees fit.
+#if defined(__has_cpp_attribute)
+#if __has_cpp_attribute(gnu::cold) && __has_cpp_attribute(gnu::hot) && \
+    __has_cpp_attribute(gnu::noinline)
+#define ERROR_CHAIN_DETAIL_COLD [[gnu::cold]]
+#define ERROR_CHAIN_DETAIL_HOT [[gnu::hot]]
+#define ERROR_CHAIN_DETAIL_NOINLINE [[gnu::noinline]]
+#endif
+#endif
+
+// The builtins that stand in for <memory>'s `std::addressof` and
+// <source_location>: those headers are a large part of what a user's build
+// would otherwise pay for the layer.
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_addressof)
+#define ERROR_CHAIN_DETAIL_BUILTIN_ADDRESSOF 1
+#endif
+#if __has_builtin(__builtin_FILE) && __has_builtin(__builtin_LINE)
+#define ERROR_CHAIN_DETAIL_BUILTIN_SOURCE_LOCATION 1
+#endif
+#endif
+
+// g++ warns of copies past a buffer in branches that the size of the piece
+// never takes (node.hpp's `copy_piece`); these silence it for that function.
+#if defined(__GNUC__) && !defined(__clang__)
+#define ERROR_CHAIN_DETAIL_SILENCE_UNREACHABLE_COPY_WARNINGS                          \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Warray-bounds\"") \
+      _Pragma("GCC diagnostic ignored \"-Wstringop-overread\"")                       \
+          _Pragma("GCC diagnostic ignored \"-Wstringop-overflow\"")                   \
+              _Pragma("GCC diagnostic ignored \"-Wrestrict\"")
+#define ERROR_CHAIN_DETAIL_RESTORE_WARNINGS _Pragma("GCC diagnostic pop")
+#endif
+
+// glibc's flag that no second thread was ever started, which lets reference
+// counts skip the bus lock until one is. Elsewhere every count is atomic.
+#if __has_include(<sys/single_threaded.h>)
+#define ERROR_CHAIN_DETAIL_SINGLE_THREADED_FLAG 1
+#endif
+
+// The unwinding that ends a cancelled thread, which libstdc++ gives a type of
+// its own that a handler must let through. It carries no object, so the
+// undefined-behaviour sanitizer's null check is off where it is caught.
+#if defined(__GLIBCXX__) && __has_include(<cxxabi.h>)
+#define ERROR_CHAIN_DETAIL_FORCED_UNWIND 1
+#define ERROR_CHAIN_DETAIL_NO_NULL_CHECK __attribute__((no_sanitize("null")))
+#endif
+
+// The gdb printers go into an ELF section of the program; other object
+// formats have none for them. `ERROR_CHAIN_NO_GDB_PRINTERS` leaves them out.
+#if defined(__ELF__) && !defined(ERROR_CHAIN_NO_GDB_PRINTERS)
+#define ERROR_CHAIN_DETAIL_GDB_PRINTERS 1
+#endif
+
+#endif  // ERROR_CHAIN_DETAIL_TEST_STANDARD_ONLY
+
+// The fallbacks.
+#ifndef ERROR_CHAIN_DETAIL_COLD
+#define ERROR_CHAIN_DETAIL_COLD
+#define ERROR_CHAIN_DETAIL_HOT
+#define ERROR_CHAIN_DETAIL_NOINLINE
+#endif
+#ifndef ERROR_CHAIN_DETAIL_BUILTIN_ADDRESSOF
+#define ERROR_CHAIN_DETAIL_BUILTIN_ADDRESSOF 0
+#endif
+#ifndef ERROR_CHAIN_DETAIL_BUILTIN_SOURCE_LOCATION
+#define ERROR_CHAIN_DETAIL_BUILTIN_SOURCE_LOCATION 0
+#endif
+#ifndef ERROR_CHAIN_DETAIL_SILENCE_UNREACHABLE_COPY_WARNINGS
+#define ERROR_CHAIN_DETAIL_SILENCE_UNREACHABLE_COPY_WARNINGS
+#define ERROR_CHAIN_DETAIL_RESTORE_WARNINGS
+#endif
+#ifndef ERROR_CHAIN_DETAIL_SINGLE_THREADED_FLAG
+#define ERROR_CHAIN_DETAIL_SINGLE_THREADED_FLAG 0
+#endif
+#ifndef ERROR_CHAIN_DETAIL_FORCED_UNWIND
+#define ERROR_CHAIN_DETAIL_FORCED_UNWIND 0
+#define ERROR_CHAIN_DETAIL_NO_NULL_CHECK
+#endif
+#ifndef ERROR_CHAIN_DETAIL_GDB_PRINTERS
+#define ERROR_CHAIN_DETAIL_GDB_PRINTERS 0
+#endif
+
+// Whether each thread keeps its last block for its next error. Not where
+// `ERROR_CHAIN_NO_BLOCK_CACHE` is defined, nor under the address and memory
+// sanitizers: a block kept for reuse would hide from them a use after it was
+// given back. Nor with g++ on Windows, whose emulated thread-local storage is
+// freed before a thread's thread_local objects are destroyed: the keeper that
+// gives the block back would find none, and the block would leak.
+#if defined(ERROR_CHAIN_NO_BLOCK_CACHE) || defined(__SANITIZE_ADDRESS__) || \
+    (defined(_WIN32) && defined(__GNUC__) && !defined(__clang__))
+#define ERROR_CHAIN_DETAIL_KEEPS_BLOCKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || \
+    __has_feature(hwaddress_sanitizer)
+#define ERROR_CHAIN_DETAIL_KEEPS_BLOCKS 0
+#endif
+#endif
+#ifndef ERROR_CHAIN_DETAIL_KEEPS_BLOCKS
+#define ERROR_CHAIN_DETAIL_KEEPS_BLOCKS 1
+#endif
+
+// How far from its node the room of an allocation may reach: what the node's
+// 32-bit fields for it hold. A test lowers it to show what happens past it
+// without allocating gigabytes.
+#ifdef ERROR_CHAIN_DETAIL_TEST_ROOM_LIMIT
+#define ERROR_CHAIN_DETAIL_ROOM_LIMIT ERROR_CHAIN_DETAIL_TEST_ROOM_LIMIT
+#else
+#define ERROR_CHAIN_DETAIL_ROOM_LIMIT 0xFFFFFFFFU
+#endif
+
 // `ERROR_CHAIN_CHECKED` gives every `Result` a mark of whether it was asked
 // about, and so another layout. Translation units built with and without it
 // must never share a `Result`: each mode puts `Result` in an inline namespace
 // of its own, so that a function returning a `Result` in one mode and called
 // in the other is an undefined symbol at link time rather than two layouts of
 // one object at run time.
-#pragma once
-
 //
 // The namespace names every function that takes a `Result`. A function that
 // only returns one is named without its return type by the Itanium ABI (g++

@@ -14,7 +14,9 @@
 // read as its own.
 #pragma once
 
-#if defined(__ELF__) && !defined(ERROR_CHAIN_NO_GDB_PRINTERS)
+#include "error_chain/detail/config.hpp"
+
+#if ERROR_CHAIN_DETAIL_GDB_PRINTERS
 // NOLINTNEXTLINE(hicpp-no-assembler)
 asm(R"(
 .pushsection ".debug_gdb_scripts", "MS", @progbits, 1

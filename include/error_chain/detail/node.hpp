@@ -20,7 +20,8 @@
 #include <string_view>
 #include <utility>
 
-#if __has_include(<sys/single_threaded.h>)
+#include "error_chain/detail/config.hpp"
+#if ERROR_CHAIN_DETAIL_SINGLE_THREADED_FLAG
 #include <sys/single_threaded.h>
 #endif
 
@@ -38,7 +39,7 @@ namespace error_chain::detail {
 // that an atomic read-modify-write costs; the C library clears the flag before
 // the second thread starts, which orders everything before it.
 inline bool single_threaded() noexcept {
-#if __has_include(<sys/single_threaded.h>)
+#if ERROR_CHAIN_DETAIL_SINGLE_THREADED_FLAG
   return __libc_single_threaded != 0;
 #else
   return false;
@@ -55,13 +56,8 @@ inline constexpr std::size_t block_size = 512;
 inline constexpr std::size_t spare_room_per_allocation = 256;
 
 // How far from its node the room of an allocation may reach: what the
-// node's 32-bit fields for it hold. A test lowers it to show what happens
-// past it without allocating gigabytes.
-#ifdef ERROR_CHAIN_DETAIL_TEST_ROOM_LIMIT
-inline constexpr std::size_t room_limit = ERROR_CHAIN_DETAIL_TEST_ROOM_LIMIT;
-#else
-inline constexpr std::size_t room_limit = 0xFFFFFFFFU;
-#endif
+// node's 32-bit fields for it hold.
+inline constexpr std::size_t room_limit = ERROR_CHAIN_DETAIL_ROOM_LIMIT;
 
 // How a node's allocation was made, and so how `release` gives it back.
 struct Allocation {
@@ -85,20 +81,8 @@ struct Allocation {
 // thread gives its block back to the heap when it ends.
 //
 // Left out where `ERROR_CHAIN_NO_BLOCK_CACHE` is defined, and under the
-// address and memory sanitizers: a block kept for reuse would hide from them
-// a use after it was given back.
-#if defined(ERROR_CHAIN_NO_BLOCK_CACHE) || defined(__SANITIZE_ADDRESS__)
-inline constexpr bool keeps_blocks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || \
-    __has_feature(hwaddress_sanitizer)
-inline constexpr bool keeps_blocks = false;
-#else
-inline constexpr bool keeps_blocks = true;
-#endif
-#else
-inline constexpr bool keeps_blocks = true;
-#endif
+// sanitizers that look for uses after free (config.hpp).
+inline constexpr bool keeps_blocks = ERROR_CHAIN_DETAIL_KEEPS_BLOCKS != 0;
 
 // The thread's kept block. Trivially destructible, so that it is there until
 // the thread is gone: errors that static objects hold are dropped after the
@@ -123,11 +107,16 @@ struct BlockKeeper {
     kept_block.closed = true;
     ::operator delete(std::exchange(kept_block.block, nullptr));
   }
-  // Makes sure the keeper exists: the first use of a thread_local object
-  // makes it, and sets it to be destroyed when the thread ends.
-  void stand_by() noexcept {}
 };
-inline thread_local BlockKeeper block_keeper;  // NOLINT(*-avoid-non-const-global-variables)
+
+// Sets the thread's keeper to stand by. A local thread_local object is made
+// when control first passes it on each thread and destroyed when that thread
+// ends; a namespace-scope one would need an initialisation function that
+// MinGW's linker sees defined once in every unit that includes this header.
+inline void stand_keeper_by() {
+  thread_local const BlockKeeper keeper;
+  static_cast<void>(keeper);
+}
 
 // A block of `block_size`: the thread's kept one when it has one. A thread
 // that makes its first error sets its keeper to stand by, so that blocks it
@@ -143,7 +132,7 @@ inline void* take_block() {
     }
     if (!kept.keeper_stands_by && !kept.closed) {
       kept.keeper_stands_by = true;
-      block_keeper.stand_by();
+      stand_keeper_by();
     }
   }
   return ::operator new(block_size);
@@ -413,13 +402,7 @@ class NodeMemory {
 // short literal that cannot happen; at -O1 it also bounds the last copy by a
 // size it derives from a branch not taken, and reports a write of more than
 // half the address space, overlapping its source, that cannot happen either.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#pragma GCC diagnostic ignored "-Wstringop-overread"
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
+ERROR_CHAIN_DETAIL_SILENCE_UNREACHABLE_COPY_WARNINGS
 // Copies `piece` to `out`. Pieces of messages are mostly a few bytes long:
 // copies of a fixed width, overlapping where the piece is shorter than both,
 // spare them a call into the C library, which costs more than the copy.
@@ -448,9 +431,7 @@ inline void copy_piece(char* out, std::string_view piece) noexcept {
   }
   // NOLINTEND(*-pointer-arithmetic)
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+ERROR_CHAIN_DETAIL_RESTORE_WARNINGS
 
 // Rounds `offset` up to a multiple of `alignment`, a power of two.
 constexpr std::size_t aligned(std::size_t offset, std::size_t alignment) noexcept {

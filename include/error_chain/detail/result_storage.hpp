@@ -16,11 +16,9 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
-#if defined(__has_builtin)
-#if !__has_builtin(__builtin_addressof)
-#include <memory>
-#endif
-#else
+
+#include "error_chain/detail/config.hpp"
+#if !ERROR_CHAIN_DETAIL_BUILTIN_ADDRESSOF
 #include <memory>
 #endif
 #include <string>
@@ -37,22 +35,17 @@
 namespace error_chain::detail {
 
 // Prints `what` and the chain of `error` to standard error, and aborts.
-[[noreturn, gnu::cold]] void abort_with(const char* what, const AnyError& error) noexcept;
+[[noreturn]] ERROR_CHAIN_DETAIL_COLD void abort_with(const char* what,
+                                                     const AnyError& error) noexcept;
 
 // The error that a `Result` holds once its own was moved to another.
 [[nodiscard]] AnyError moved_from_error() noexcept;
 
-// The address of `object`, whatever its own `operator&` says. <memory>'s
-// `std::addressof` is the fallback where the builtin is missing: that header
-// is a large part of what a user's build would otherwise pay for results.
+// The address of `object`, whatever its own `operator&` says.
 template <class Type>
 constexpr Type* address_of(Type& object) noexcept {
-#if defined(__has_builtin)
-#if __has_builtin(__builtin_addressof)
+#if ERROR_CHAIN_DETAIL_BUILTIN_ADDRESSOF
   return __builtin_addressof(object);
-#else
-  return std::addressof(object);
-#endif
 #else
   return std::addressof(object);
 #endif
