@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // What the error layer costs, next to references doing the same work:
 //   - Searches, next to the floor, a hand-written singly linked list of tagged
 //     nodes walked with a plain loop that copies what it finds straight into

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSL-1.0
 """Compile time and stripped object size of the load workload's Result row
 next to the same workload written with std::expected<T, AnyError>.
 

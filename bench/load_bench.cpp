@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // A realistic error path: a loader calls a line parser, which calls a number
 // parser, three real calls deep, over 1,000 lines a load. Each level adds
 // context to an error on its way up; the caller checks for the typed "bad

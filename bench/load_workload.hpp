@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // The input and the number parsing that every approach of the load benchmark
 // shares, so that the rows differ only in how they report errors.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSL-1.0
 """Runs the benchmark and prints its results as the README's Markdown tables.
 
 Usage: python3 bench/table.py [path to error-chain-bench]

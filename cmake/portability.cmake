@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # The portability stage: the program and the layer's tests built for other
 # platforms, compilers and standard libraries, and run there, under an
 # emulator where the target is not this machine. Each target is one test that
@@ -5,31 +6,32 @@
 # target's time. A target builds the test programs that tell something on it
 # (the README says why each); its toolchain file is in cmake/toolchains.
 #
-#   name | toolchain file, or none | C++ standard | warnings off | test programs
+#   name | toolchain file, or none | C++ standard | extra flags | test programs
 #
-# g++ 12 for i686 reports a false overlap inside libstdc++'s std::string
-# (`"text" + std::to_string(n)`, in the tests' own error types), fixed in g++
-# 13: that one warning is off there.
+# The standard-only build takes every
+# fallback in config.hpp, as a compiler without g++'s and clang++'s
+# extensions would.
 set(portability_targets
   "windows-x86_64|mingw-w64-x86_64|20||unit_tests,result_test,concurrency_test,exit_checks,adapter_test,program_report,dll_test"
   "linux-aarch64|aarch64-linux-gnu|20||unit_tests,concurrency_test,exit_checks,allocation_test,program_report"
   "linux-s390x|s390x-linux-gnu|20||unit_tests,result_test,program_report"
-  "linux-i686|i686-linux-gnu|20|-Wno-restrict|unit_tests,depth_test,allocation_test,room_limit_test,program_report"
+  "linux-armhf|arm-linux-gnueabihf|20||unit_tests,depth_test,allocation_test,room_limit_test,program_report"
   "libcxx19-cxx20|clang-libcxx|20||unit_tests,result_test,checked_result_test,concurrency_test,exit_checks,adapter_test,std_format,allocation_test,program_report"
   "libcxx19-cxx23|clang-libcxx|23||unit_tests,result_test,result_conformance_test,std_format,program_report"
-  "gcc12-cxx23|none|23||unit_tests,result_test,checked_result_test,adapter_test,program_report")
+  "gcc12-cxx23|none|23||unit_tests,result_test,checked_result_test,adapter_test,program_report"
+  "standard-only|none|20|-DERROR_CHAIN_DETAIL_TEST_STANDARD_ONLY|unit_tests,result_test,exit_checks,adapter_test,program_report")
 
 foreach(target IN LISTS portability_targets)
   string(REPLACE "|" ";" fields "${target}")
   list(GET fields 0 name)
   list(GET fields 1 toolchain)
   list(GET fields 2 standard)
-  list(GET fields 3 warnings_off)
+  list(GET fields 3 extra_flags)
   list(GET fields 4 programs)
   string(REPLACE "," "\\;" programs "${programs}")
   # At -O2, as the project's own builds are, without their debug information.
   set(options -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
-    "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Wpedantic -Werror ${warnings_off}"
+    "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Wpedantic -Werror ${extra_flags}"
     -DCMAKE_CXX_STANDARD=${standard} -DERROR_CHAIN_BENCHMARKS=OFF
     -DERROR_CHAIN_CONSUMER_TESTS=OFF "-DERROR_CHAIN_TEST_PROGRAMS=${programs}")
   if(NOT toolchain STREQUAL "none")
@@ -45,5 +47,5 @@ foreach(target IN LISTS portability_targets)
     COMMAND ${CMAKE_CTEST_COMMAND} --build-and-test ${PROJECT_SOURCE_DIR}
       ${CMAKE_CURRENT_BINARY_DIR}/${name} --build-generator ${CMAKE_GENERATOR}
       --build-options ${options}
-      --test-command ${CMAKE_CTEST_COMMAND} --output-on-failure -j${jobs})
+      --test-command ${CMAKE_CTEST_COMMAND} --output-on-failure --timeout 300 -j${jobs})
 endforeach()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Writing report lines to standard output.
 //
 // Output is best effort: a failed or short write, a full device, a closed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Errors that report a missing field by name.
 //
 // `CustomError` and `CustomError2` have the same shape and behave the same;

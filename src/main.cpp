@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Wraps a field error in two layers of errors, searches the chains by type and
 // reports what each search found.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Counts what the program allocates through operator new. A program that
 // links allocation_counter.cpp has the global operator new replaced by one
 // that counts, so it should hold nothing else that replaces it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Counts heap allocations made by the error layer, through a replaced global
 // operator new (allocation_counter.cpp). Counting is exact and repeatable, unlike timing, so it is
 // a test; how long things take is for the benchmarks.
@@ -16,6 +17,7 @@
 #include "allocation_counter.hpp"
 #include "chain_of.hpp"
 #include "error_chain/any_error.hpp"
+#include "error_chain/detail/node.hpp"
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/render.hpp"
 #include "error_chain/result.hpp"
@@ -31,16 +33,11 @@ using field_errors::CustomError;
 using field_errors::CustomError2;
 using testing_chains::chain_of;
 
-// Whether threads keep a block for their next error here: not where the
+// Whether threads keep a block for their next error here (not where the
 // build asks them not to, nor under the address sanitizer, which must see
-// every block given back.
-#if defined(ERROR_CHAIN_NO_BLOCK_CACHE) || defined(__SANITIZE_ADDRESS__)
-constexpr bool blocks_are_kept = false;
-#elif defined(__has_feature)
-constexpr bool blocks_are_kept = !__has_feature(address_sanitizer);
-#else
-constexpr bool blocks_are_kept = true;
-#endif
+// every block given back).
+constexpr bool blocks_are_kept = error_chain::detail::keeps_blocks;
+constexpr std::size_t block_size = error_chain::detail::block_size;
 
 // Gives the block that the thread keeps for its next error back to the heap,
 // so that what follows is counted as a thread that keeps none would make it.
@@ -167,7 +164,8 @@ TEST(Allocations, AFailingLoadGrowsInTheRoomOfItsFirstAllocation) {
   // The error and both wraps in one allocation, and the message in another,
   // while the wraps fit in the room that the allocation keeps; a context too
   // long for it takes a new allocation, which keeps room again.
-  const std::array<LoadCase, 3> cases{{{8, 2}, {40, 2}, {200, 3}}};
+  // (Past the size of a whole block, so on every target.)
+  const std::array<LoadCase, 3> cases{{{8, 2}, {40, 2}, {block_size + 88, 3}}};
   for (const LoadCase& c : cases) {
     const std::string name(c.name_length, 'n');
     const std::string expected = "loading " + name + ": line 7: bad number 'x'";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Builds test chains of any depth.
 #pragma once
 

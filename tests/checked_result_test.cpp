@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Built with ERROR_CHAIN_CHECKED, beside result_test.cpp: a result that holds
 // an error must be asked about before it is dropped or assigned over.
 

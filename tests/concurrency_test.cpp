@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Threads sharing one chain: copying handles, searching, reading messages and
 // dropping handles all at once. Meant for ThreadSanitizer, which reports any
 // race; in the other builds it checks that every thread reads the same chain.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Chains far deeper than any stack could recurse through, handled on a
 // thread with a small stack: dropping, reading and searching a chain must
 // take constant stack whatever its depth.

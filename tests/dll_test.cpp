@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Errors made in one DLL and searched in another, for every pair of the
 // catalog's kinds. Windows merges no identities across DLLs, so only types
 // with a declared name are recognised across them; no two types are ever

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Exceptions into chains and back: the exception kept intact, the chain
 // thrown and caught whole, and calls that may throw turned into results.
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "error_chain/any_error.hpp"
+#include "error_chain/detail/config.hpp"
 #include "error_chain/exception.hpp"
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/gtest.hpp"
@@ -216,12 +218,12 @@ TEST(TryInvoke, AThrownEmptyChainIsAnExceptionError) {
   EXPECT_NE(first_in_chain<ExceptionError>(caught.error()), nullptr);
 }
 
-#if defined(__GLIBC__) && defined(__GLIBCXX__)
+#if ERROR_CHAIN_DETAIL_FORCED_UNWIND
 // The unwinding that ends a thread goes on through try_invoke, which would
-// otherwise end the process for an exception not rethrown. glibc ends a thread
-// by unwinding it; other C libraries do not. Debian's libc++ unwinds with
+// otherwise end the process for an exception not rethrown. Where the layer
+// knows that unwinding: glibc with libstdc++. (Debian's libc++ unwinds with
 // another unwinder than glibc's, and a thread that ends through any C++ frame
-// crashes there, so the case is libstdc++'s.
+// crashes there, with or without the layer.)
 TEST(TryInvoke, LetsAThreadEndThroughIt) {
   static int reached_after = 0;
   pthread_t thread{};

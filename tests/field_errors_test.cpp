@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 #include <gtest/gtest.h>
 
 #include <string>

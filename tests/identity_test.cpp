@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Type identity inside one program: distinct types whose names are spelled
 // alike are never confused, every type is recognised across translation
 // units, and declared names match only with the same size and alignment.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // The GoogleTest matchers: each one's pass and fail, and what a failure says.
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // The layer's templates in use as a user's loop puts them, compiled by the
 // tests at every optimization level with -Wall -Wextra -Werror: g++ reports
 // some warnings only at some levels, on code that inlining shapes.

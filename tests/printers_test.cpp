@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Errors and results as text in streams, and in {fmt} and spdlog where
 // they are found.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # Runs the program (RUN: the emulator, if any, then the program) and checks
 # that it writes exactly the report in EXPECTED, byte for byte, writes
 # nothing to standard error and exits with 0. The output goes through a file:

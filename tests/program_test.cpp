@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Runs the built program as a separate process and checks what it writes and
 // how it ends, with standard output in each state it may find it in.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // The example of the README's "Using the error layer for your own errors",
 // with each of its claims checked: the program fails (exit status 1) when one
 // does not hold.

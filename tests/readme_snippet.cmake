@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # Compiles the C++ example of README.md exactly as it stands there, under the
 # project's warning flags, so that what a reader copies builds.
 # Run as: cmake -DREADME=<path> -DCOMPILER=<c++> -DINCLUDE=<dir> -DWORK=<dir> -P

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Result against std::expected<T, AnyError>: the traits of every special
 // member, what each member does in every pairing of a value and an error
 // (with moves that throw), and the members a user of std::expected reaches

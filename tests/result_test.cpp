@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Results: values and errors in, propagation with context, the observers and
 // combinators, and the checks that stop a wrong access instead of answering.
 

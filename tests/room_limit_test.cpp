@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Built with the reach of an allocation's room lowered to 600 bytes, as if
 // a node's 32-bit room fields ended there: an error whose own text lies past
 // that limit offers no room, so the wrap after it takes an allocation of its

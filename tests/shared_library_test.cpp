@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Errors made in one shared library and searched in another, for every pair of
 // the catalog's kinds: in libraries of hidden visibility linked in, in plugins
 // loaded with RTLD_LOCAL, and in libraries of default visibility linked in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // The main thread's only error is made in main and dropped while static
 // objects are destroyed, after the thread's own objects are gone: its block
 // must still go back to the heap. Run under valgrind by the memcheck stage.

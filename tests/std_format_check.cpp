@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // The std::format printers, built against a standard library that has
 // <format> (libc++ 16 here): exits 0 when each presentation writes what the
 // {fmt} printers write, and an unknown specifier is refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Every header of the layer, with its templates put to use, for a compile
 // under warnings stricter than the project's own: the headers must stay
 // quiet under whatever a user's project turns on, as the README promises.
@@ -11,6 +12,12 @@
 #include <system_error>
 
 #include "error_chain/any_error.hpp"
+#include "error_chain/detail/config.hpp"
+#include "error_chain/detail/gdb_printers.hpp"
+#include "error_chain/detail/node.hpp"
+#include "error_chain/detail/presentation.hpp"
+#include "error_chain/detail/result_storage.hpp"
+#include "error_chain/detail/type_identity.hpp"
 #include "error_chain/error.hpp"
 #include "error_chain/error_exception.hpp"
 #include "error_chain/exception.hpp"
@@ -24,6 +31,7 @@
 #include "error_chain/source_location.hpp"
 #include "error_chain/std_format.hpp"
 #include "error_chain/system_error.hpp"
+#include "error_chain/try.hpp"
 #include "error_chain/version.hpp"
 #include "error_chain/wrap.hpp"
 

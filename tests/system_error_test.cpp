@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Codes as errors: found by equivalent conditions through layers of context,
 // the first code given back, and searched by type as any other error.
 

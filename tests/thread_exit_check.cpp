@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Errors dropped while threads end and while the program ends, after each
 // thread has given its kept block back to the heap (see detail/node.hpp).
 // Run under valgrind by the memcheck stage, and by itself everywhere: every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // What the layer asks of a user's error types, and what it guarantees them:
 // a chain holds its own reference to the cause it saw, context is read before
 // a value is moved, over-aligned types keep their alignment, and members that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // The load workload with std::expected<T, AnyError> in place of Result, as
 // its users write it: the reference for result_row.cpp's compile time and
 // object size. Needs a standard library with <expected> (C++23).

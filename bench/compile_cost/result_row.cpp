@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // The load workload's Result row on its own, as its users write it: what it
 // costs to compile, and how large its object is, next to expected_row.cpp.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // The load benchmark's workload with abseil's StatusOr, as its users write it:
 // a status with a message prefixed at each level, and the bad number marked
 // by a payload that each level carries up.

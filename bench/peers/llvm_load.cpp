@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // The load benchmark's workload with llvm's Expected, as its users write it:
 // context added by turning the error below into text (toString) and making a
 // new StringError around it. Built without RTTI, as llvm is.

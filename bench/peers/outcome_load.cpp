@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // The load benchmark's workload with Boost.Outcome, as its users write it: a
 // result of a small error record (a code and the fields that locate it),
 // passed up level by level, each filling in its field (`unchecked`, as the

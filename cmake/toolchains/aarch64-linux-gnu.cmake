@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # aarch64-linux-gnu, run under qemu-aarch64.
 set(TARGET_TRIPLE aarch64-linux-gnu)
 set(QEMU_ARCH aarch64)

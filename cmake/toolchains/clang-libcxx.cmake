@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # This machine, with clang++ 19 and its own standard library, libc++ 19.
 # Compile and link options rather than flags, so that a build's own
 # CMAKE_CXX_FLAGS keep them.

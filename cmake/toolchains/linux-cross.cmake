@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # A Linux target other than this machine's, built with Debian's cross
 # compiler for it and run under qemu-user; each target's file sets
 # TARGET_TRIPLE and QEMU_ARCH, then includes this one.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # Windows x86-64, built with MinGW-w64 (its POSIX thread model, for
 # std::thread) and run under Wine, in a prefix of the build's own. Wine finds
 # the MinGW runtime DLLs through WINEPATH, as Windows would find them beside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Errors as ordinary values, and a slot that holds any of them.
 //
 // `AnyError` holds one error of any type, or none, and shares it: copying an

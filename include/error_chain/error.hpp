@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // What makes a type an error, and how an error type is named across libraries.
 //
 // An error is any value that can give its message as text. Nothing else is

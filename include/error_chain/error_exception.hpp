@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // An error chain thrown as an exception.
 //
 // For code that reports failures by throwing: `throw_error` throws a chain as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Exceptions into error chains, and back.
 //
 // Code that throws meets code that returns errors at a `catch`:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Searching a chain of errors.
 //
 // Each search visits an error, then its cause, then that cause's cause, until

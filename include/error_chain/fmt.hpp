@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Errors and results in {fmt} (and so in spdlog).
 //
 // `{}` formats an error as its chain's message and a result as its value, or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Text formats checked at compile time.
 //
 // A format is a string literal with directives that each take the next

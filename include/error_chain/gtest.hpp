@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // GoogleTest matchers for errors and results, for tests of code that uses
 // the layer.
 //

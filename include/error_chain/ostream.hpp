@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Errors and results on a `std::ostream`.
 //
 // `out << error` writes the message of an error's chain, as `Error()` gives

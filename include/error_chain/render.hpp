@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // A chain of errors as text for logs.
 //
 // Where `Error()` joins a chain into one message, `render` shows it one error

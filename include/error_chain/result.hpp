@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Functions that return a value or an error chain.
 //
 // `Result<T>` holds either a `T` or a non-empty error chain, and

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: BSL-1.0
 // Where in the source an error was made.
 //
 // A `SourceLocation` is taken where a wrap or an error value is written, for
 // logs to show which call added which layer of a chain. It is two words, file
-// and line, taken by compiler builtins that g++ and clang++ both have, so that
-// it costs no allocation and needs no `<source_location>`.
+// and line, taken by compiler builtins where the compiler has them (g++ and
+// clang++ do), so that it costs no allocation and needs no
+// `<source_location>`; elsewhere by `std::source_location`.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Errors and results in `std::format`, where the standard library has it.
 //
 // The same presentations as fmt.hpp gives {fmt}: `{}` an error's message, or

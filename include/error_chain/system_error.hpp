@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Codes that the operating system and the standard library report, as errors.
 //
 // `SystemError` holds one `std::error_code` and is an error like any other:

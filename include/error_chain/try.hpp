@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Passing an error up to the caller in one line.
 //
 // `ERROR_CHAIN_TRY(expression)` evaluates a `Result` once and returns its

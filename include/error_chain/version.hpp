@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // The version of the error layer, as its CMake package also states it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Wrapping: a new error around an existing one.
 //
 // `wrap` builds an error from a format with one `%w` and any number of

@@ -1,7 +1,9 @@
+# SPDX-License-Identifier: BSL-1.0
 # Compiles one case of malformed_format.cpp and checks the outcome: with an
 # empty REASON the compiler must succeed; otherwise it must fail, and its
 # diagnostics must match REASON, so that a failure for some other cause does
-# not pass. Run as: cmake -DCOMMAND=<compiler;arguments> -DREASON=<regex> -P
+# not pass. With MAX_LINES, the diagnostics must also stop within that many
+# lines. Run as: cmake -DCOMMAND=<compiler;arguments> -DREASON=<regex> -P
 execute_process(COMMAND ${COMMAND} RESULT_VARIABLE result OUTPUT_VARIABLE output
   ERROR_VARIABLE output)
 if(REASON STREQUAL "")
@@ -12,4 +14,11 @@ elseif(result EQUAL 0)
   message(FATAL_ERROR "compiled, but must fail with: ${REASON}")
 elseif(NOT output MATCHES "${REASON}")
   message(FATAL_ERROR "failed, but not with: ${REASON}\n${output}")
+endif()
+if(MAX_LINES)
+  string(REGEX MATCHALL "\n" line_ends "${output}")
+  list(LENGTH line_ends lines)
+  if(lines GREATER MAX_LINES)
+    message(FATAL_ERROR "${lines} lines of diagnostics, more than ${MAX_LINES}:\n${output}")
+  endif()
 endif()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Compiled once per case by the tests: each MALFORMED case holds a format, a
 // comparison or an error type that must not build, and case 0 holds
 // well-formed ones that must, which shows that the failures come from those

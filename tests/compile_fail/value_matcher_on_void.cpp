@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // HasValue(inner) on a Result<void> must not build: there is no value for
 // `inner` to match, and a test written for Result<bool> would go on passing
 // after the function became Result<void>.

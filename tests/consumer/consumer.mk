@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # The consumer project built by a plain Makefile: the layer's flags and the
 # standard it needs come from pkg-config.
 # Run as: make -f consumer.mk OUT=<build directory> [CXX=<compiler>] [WARNINGS=<flags>]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # Builds and runs the consumer project against this one, as a user would.
 # MODE is how the consumer gets the layer:
 #   find_package      CMake, against a prefix that the layer was installed into
@@ -6,6 +7,8 @@
 #   make              a plain Makefile, through pkg-config, the same way
 #   debian_package    CMake, against the Debian package that cpack makes,
 #                     unpacked into a root of its own
+#   fetch_content     CMake's FetchContent, from this repository's own commit
+#                     (HEAD), declared as the README declares it
 # The layer is installed and packaged as the README says, with the `install`
 # preset's settings, on a configuration that may find neither GoogleTest nor
 # Google Benchmark. Run as a script: cmake -D... -P run_consumer.cmake
@@ -64,7 +67,7 @@ elseif(MODE STREQUAL "debian_package")
   endif()
   run(dpkg-deb -x ${packages} ${WORK}/root)
   foreach(file IN ITEMS include/error_chain/result.hpp share/cmake/error_chain/error_chainConfig.cmake
-      share/pkgconfig/error_chain.pc)
+      share/pkgconfig/error_chain.pc share/doc/liberror-chain-dev/copyright)
     if(NOT EXISTS ${WORK}/root/usr/${file})
       message(FATAL_ERROR "the package lacks /usr/${file}")
     endif()
@@ -84,6 +87,12 @@ elseif(MODE STREQUAL "meson" OR MODE STREQUAL "make")
   endif()
   run(${WORK}/build/consumer)
   return()
+elseif(MODE STREQUAL "fetch_content")
+  execute_process(COMMAND git -C ${PROJECT_SOURCE} rev-parse HEAD OUTPUT_VARIABLE commit
+    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  list(APPEND options -DUSE_FETCH_CONTENT=ON -DERROR_CHAIN_GIT_REPOSITORY=${PROJECT_SOURCE}
+    -DERROR_CHAIN_GIT_TAG=${commit} -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+    -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
 else()
   # Neither test nor benchmark framework may be needed by a project that
   # adds the layer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Reads arbitrary bytes as field names, context operands and chain shapes, and checks what the
 // records, the wrapping formatter and the search promise about them. Any
 // broken promise aborts, which the fuzzer reports with the input that broke it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # Runs the program under gdb, prints each of its errors and results, and
 # checks what gdb shows: only what the program's own section loads, as gdb
 # reads no init file here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // A program for gdb to stop in: errors and results of each kind, in scope
 // at `stop_here`, for the pretty printers that the layer's headers carry.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Each translation unit that includes this declares its own `Clash`, a type of
 // the same name and shape in an unnamed namespace, and the functions below to
 // make one and to look for its own.

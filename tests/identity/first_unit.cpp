@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 #include "clash.hpp"
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/wrap.hpp"

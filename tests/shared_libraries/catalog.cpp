@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // One library of the catalog; CATALOG_ENTRY names the function that gives its
 // catalog, and STORE_VERSION the inline namespace of its `store::Corrupt`.
 

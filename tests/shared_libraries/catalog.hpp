@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // A catalog of error types that the tests build into several shared libraries
 // and plugins, each of which makes errors of them and searches for them. The
 // types below are declared alike in every library; each library also has

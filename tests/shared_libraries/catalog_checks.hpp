@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // What every pair of the catalog's libraries must show: two distinct types
 // are never taken for each other; a type with a declared name is recognised
 // in every library; any other type is recognised inside its library, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // A DLL that counts what its own code allocates, and runs a thread that makes
 // and drops errors and then ends: what the thread kept for its next error
 // must go back when it ends, though it ends inside a DLL.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Every switch that depends on the compiler, the standard library, the
 // platform or the user's build, in one place.
 //

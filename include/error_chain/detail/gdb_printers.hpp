@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Pretty printers for gdb, carried by every program that uses the layer.
 //
 // On ELF platforms this puts a small Python script into the program's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // The objects that make up error chains.
 //
 // Every error in a chain is a `Node`: an immutable object with a reference

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // How an error or a result shows in a text: the one rule that the ostream,
 // {fmt} and std::format printers share.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // What a `Result` holds, and every way of making, copying, moving, assigning,
 // swapping and destroying it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Telling error types apart without RTTI, across shared libraries.
 //
 // Each error type has one `TypeIdentity` object, and two errors are of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Uses the layer for errors of its own, and fails (exit status 1) on any
 // answer that is not what the layer promises.
 
