@@ -17,7 +17,7 @@
 #include "allocation_counter.hpp"
 #include "chain_of.hpp"
 #include "error_chain/any_error.hpp"
-#include "error_chain/detail/node.hpp"
+#include "error_chain/detail/block_cache.hpp"
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/render.hpp"
 #include "error_chain/result.hpp"

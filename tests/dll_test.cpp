@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "error_chain/detail/node.hpp"
+#include "error_chain/detail/block_cache.hpp"
 #include "shared_libraries/catalog.hpp"
 #include "shared_libraries/catalog_checks.hpp"
 
@@ -15,7 +15,7 @@ extern "C" {
 __declspec(dllimport) const catalog::Catalog* dll_a();
 __declspec(dllimport) const catalog::Catalog* dll_b();
 __declspec(dllimport) void allocations_around_a_thread(long long* held_at_its_end,
-                                                      long long* left_after_it);
+                                                       long long* left_after_it);
 }
 
 namespace {

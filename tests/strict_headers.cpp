@@ -12,9 +12,11 @@
 #include <system_error>
 
 #include "error_chain/any_error.hpp"
+#include "error_chain/detail/block_cache.hpp"
 #include "error_chain/detail/config.hpp"
 #include "error_chain/detail/gdb_printers.hpp"
 #include "error_chain/detail/node.hpp"
+#include "error_chain/detail/node_memory.hpp"
 #include "error_chain/detail/presentation.hpp"
 #include "error_chain/detail/result_storage.hpp"
 #include "error_chain/detail/type_identity.hpp"

@@ -31,7 +31,7 @@
 
 // The unwinding that ends a thread is an exception of its own in glibc's C++
 // runtime, which must not be swallowed.
-#if defined(__GLIBCXX__) && __has_include(<cxxabi.h>)
+#if ERROR_CHAIN_DETAIL_FORCED_UNWIND
 #include <cxxabi.h>
 #endif
 

@@ -222,7 +222,7 @@ inline const Node* grow_in_place(const Node* top, const WrapText& text) {
   // The block belongs to the node at its start, which this one outlives.
   const Node* node =
       ::new (at) WrapNode(pieces, text.where, {}, top);  // NOLINT(cppcoreguidelines-owning-memory)
-  node->set_room(start + used, spare);                   // NOLINT(*-pointer-arithmetic)
+  node->set_room({start + used, spare});                 // NOLINT(*-pointer-arithmetic)
   return node;
 }
 
@@ -246,7 +246,7 @@ AnyError wrap_in_new_allocation(Cause&& cause, const WrapText& text) {
     held = NodeAccess::share(cause);
   }
   const Node* node = make_wrap_node(memory, 0, pieces, text.where, held);
-  memory.hand_over(*node);
+  node->set_room(memory.hand_over());
   return NodeAccess::adopt(node);
 }
 
@@ -278,7 +278,7 @@ AnyError wrap_value(Source&& cause, const WrapText& text) {
   const Node* value = make_value_node<Value>(memory, std::forward<Source>(cause), value_text,
                                              value_text_at, text.where);
   const Node* node = make_wrap_node(memory, wrap_at, pieces, text.where, value);
-  memory.hand_over(*node);
+  node->set_room(memory.hand_over());
   return NodeAccess::adopt(node);
 }
 

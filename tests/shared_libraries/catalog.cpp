@@ -143,6 +143,4 @@ constexpr catalog::Catalog entries{make, find};
 
 }  // namespace
 
-extern "C" CATALOG_EXPORT const catalog::Catalog* CATALOG_ENTRY() {
-  return &entries;
-}
+extern "C" CATALOG_EXPORT const catalog::Catalog* CATALOG_ENTRY() { return &entries; }

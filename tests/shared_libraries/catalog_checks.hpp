@@ -27,7 +27,7 @@ inline bool is_shared_type(int kind) {
 // Searches `error`, made as kind `made`, for every kind in `finder`: only
 // `made` itself is found, and only where `expected` says so.
 inline void check_searches(const Catalog& finder, const error_chain::AnyError& error, int made,
-                    bool expected) {
+                           bool expected) {
   for (int searched = 0; searched < catalog::kind_count; ++searched) {
     const Found found = finder.find(searched, &error);
     EXPECT_NE(found, catalog::wrong_value) << "made " << made << ", searched " << searched;

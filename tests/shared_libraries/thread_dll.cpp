@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
+#include "catalog.hpp"
 #include "error_chain/any_error.hpp"
 #include "error_chain/wrap.hpp"
-#include "catalog.hpp"
 
 namespace {
 

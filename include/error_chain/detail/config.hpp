@@ -16,6 +16,11 @@
 #include <error_chain_stops_here_as_it_needs_cpp20>
 #endif
 
+// The standard library's own macros (which library, on which C library) are
+// defined by its headers, not by the compiler: <version> brings them in
+// before anything below reads them, whichever header a unit includes first.
+#include <version>
+
 // Whether exceptions are on: the bridges to and from them are left out
 // without them.
 #if defined(__cpp_exceptions) || defined(_CPPUNWIND)
@@ -53,7 +58,8 @@
 #endif
 
 // g++ warns of copies past a buffer in branches that the size of the piece
-// never takes (node.hpp's `copy_piece`); these silence it for that function.
+// never takes (node_memory.hpp's `copy_piece`); these silence it for that
+// function.
 #if defined(__GNUC__) && !defined(__clang__)
 #define ERROR_CHAIN_DETAIL_SILENCE_UNREACHABLE_COPY_WARNINGS                          \
   _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Warray-bounds\"") \
@@ -69,10 +75,11 @@
 #define ERROR_CHAIN_DETAIL_SINGLE_THREADED_FLAG 1
 #endif
 
-// The unwinding that ends a cancelled thread, which libstdc++ gives a type of
-// its own that a handler must let through. It carries no object, so the
-// undefined-behaviour sanitizer's null check is off where it is caught.
-#if defined(__GLIBCXX__) && __has_include(<cxxabi.h>)
+// The unwinding by which glibc ends a cancelled or exiting thread, which
+// libstdc++ gives a type of its own that a handler must let through. It
+// carries no object, so the undefined-behaviour sanitizer's null check is off
+// where it is caught.
+#if defined(__GLIBC__) && defined(__GLIBCXX__) && __has_include(<cxxabi.h>)
 #define ERROR_CHAIN_DETAIL_FORCED_UNWIND 1
 #define ERROR_CHAIN_DETAIL_NO_NULL_CHECK __attribute__((no_sanitize("null")))
 #endif
@@ -129,6 +136,15 @@
 #endif
 #ifndef ERROR_CHAIN_DETAIL_KEEPS_BLOCKS
 #define ERROR_CHAIN_DETAIL_KEEPS_BLOCKS 1
+#endif
+
+// Whether clang's static analyzer is reading the code: it follows no
+// reference counts, so `Node::release` shows it allocations but not their
+// freeing, which the counts decide.
+#ifdef __clang_analyzer__
+#define ERROR_CHAIN_DETAIL_STATIC_ANALYSIS 1
+#else
+#define ERROR_CHAIN_DETAIL_STATIC_ANALYSIS 0
 #endif
 
 // How far from its node the room of an allocation may reach: what the node's

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: BSL-1.0
+// The block each thread keeps for its next error.
+//
+// A chain that is being built is allocated as a block of one size, and a
+// thread keeps the last block it gave back: an error that is made and
+// dropped again and again, as a loop that keeps failing does, then takes
+// nothing from the heap.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <utility>
+
+#include "error_chain/detail/config.hpp"
+
+namespace error_chain::detail {
+
+// The size of the allocation of a chain that is being built. An error made
+// from a value, and a wrap that takes a chain over whole, are allocated as one
+// such block when they fit, and later wraps grow in the room it has left.
+inline constexpr std::size_t block_size = 512;
+
+// Each thread keeps the last block it gave back, for its next error: an error
+// that is made and dropped again and again, as a loop that keeps failing
+// does, then takes nothing from the heap. Blocks are plain memory from
+// `operator new`, so a block made on one thread may be kept by another. A
+// thread gives its block back to the heap when it ends.
+//
+// Left out where `ERROR_CHAIN_NO_BLOCK_CACHE` is defined, and under the
+// sanitizers that look for uses after free (config.hpp).
+inline constexpr bool keeps_blocks = ERROR_CHAIN_DETAIL_KEEPS_BLOCKS != 0;
+
+// The thread's kept block. Trivially destructible, so that it is there until
+// the thread is gone: errors that static objects hold are dropped after the
+// thread's own objects are destroyed.
+struct KeptBlock {
+  void* block = nullptr;
+  // Whether the thread is ending: from then on, blocks go back to the heap.
+  bool closed = false;
+  // Whether `BlockKeeper` is set to give the block back when the thread ends.
+  bool keeper_stands_by = false;
+};
+inline thread_local KeptBlock kept_block;  // NOLINT(*-avoid-non-const-global-variables)
+
+// Gives the thread's kept block back to the heap when the thread ends.
+struct BlockKeeper {
+  BlockKeeper() noexcept = default;
+  BlockKeeper(const BlockKeeper&) = delete;
+  BlockKeeper& operator=(const BlockKeeper&) = delete;
+  BlockKeeper(BlockKeeper&&) = delete;
+  BlockKeeper& operator=(BlockKeeper&&) = delete;
+  ~BlockKeeper() {
+    kept_block.closed = true;
+    ::operator delete(std::exchange(kept_block.block, nullptr));
+  }
+};
+
+// Sets the thread's keeper to stand by. A local thread_local object is made
+// when control first passes it on each thread and destroyed when that thread
+// ends; a namespace-scope one would need an initialisation function that
+// MinGW's linker sees defined once in every unit that includes this header.
+inline void stand_keeper_by() {
+  thread_local const BlockKeeper keeper;
+  static_cast<void>(keeper);
+}
+
+// A block of `block_size`: the thread's kept one when it has one. A thread
+// that makes its first error sets its keeper to stand by, so that blocks it
+// keeps go back when it ends. That happens here, while the thread makes an
+// error, not when it first drops one: a drop may come after the thread's own
+// objects are gone (from a static object's destructor, say), and a keeper
+// made then would never be destroyed.
+inline void* take_block() {
+  if constexpr (keeps_blocks) {
+    KeptBlock& kept = kept_block;
+    if (void* block = std::exchange(kept.block, nullptr)) {
+      return block;
+    }
+    if (!kept.keeper_stands_by && !kept.closed) {
+      kept.keeper_stands_by = true;
+      stand_keeper_by();
+    }
+  }
+  return ::operator new(block_size);
+}
+
+// Gives a block back: kept for the thread's next error when it keeps none
+// and its keeper stands by; otherwise straight back to the heap.
+inline void give_back_block(void* block) noexcept {
+  if constexpr (keeps_blocks) {
+    KeptBlock& kept = kept_block;
+    if (kept.block == nullptr && kept.keeper_stands_by && !kept.closed) {
+      kept.block = block;
+      return;
+    }
+  }
+  ::operator delete(block);
+}
+
+}  // namespace error_chain::detail
