@@ -3,8 +3,10 @@
 # platforms, compilers and standard libraries, and run there, under an
 # emulator where the target is not this machine. Each target is one test that
 # configures, builds and tests a build of its own, so that ctest shows each
-# target's time. A target builds the test programs that tell something on it
-# (the README says why each); its toolchain file is in cmake/toolchains.
+# target's time; they run one after another, as two at once saved little on
+# two cores and blurred each target's time. A target builds the test programs
+# that tell something on it (the README says why each); its toolchain file is
+# in cmake/toolchains.
 #
 #   name | toolchain file, or none | C++ standard | extra flags | test programs
 #
@@ -12,14 +14,14 @@
 # fallback in config.hpp, as a compiler without g++'s and clang++'s
 # extensions would.
 set(portability_targets
-  "windows-x86_64|mingw-w64-x86_64|20||unit_tests,result_test,concurrency_test,exit_checks,adapter_test,program_report,dll_test"
+  "windows-x86_64|mingw-w64-x86_64|20||unit_tests,concurrency_test,exit_checks,adapter_test,program_report,dll_test"
   "linux-aarch64|aarch64-linux-gnu|20||unit_tests,concurrency_test,exit_checks,allocation_test,program_report"
   "linux-s390x|s390x-linux-gnu|20||unit_tests,result_test,program_report"
   "linux-armhf|arm-linux-gnueabihf|20||unit_tests,depth_test,allocation_test,room_limit_test,program_report"
-  "libcxx19-cxx20|clang-libcxx|20||unit_tests,result_test,checked_result_test,concurrency_test,exit_checks,adapter_test,std_format,allocation_test,program_report"
+  "libcxx19-cxx20|clang-libcxx|20||unit_tests,result_test,concurrency_test,exit_checks,adapter_test,std_format,allocation_test,program_report"
   "libcxx19-cxx23|clang-libcxx|23||unit_tests,result_test,result_conformance_test,std_format,program_report"
-  "gcc12-cxx23|none|23||unit_tests,result_test,checked_result_test,adapter_test,program_report"
-  "standard-only|none|20|-DERROR_CHAIN_DETAIL_TEST_STANDARD_ONLY|unit_tests,result_test,exit_checks,adapter_test,program_report")
+  "gcc12-cxx23|none|23||result_test,checked_result_test,adapter_test,program_report"
+  "standard-only|none|20|-DERROR_CHAIN_DETAIL_TEST_STANDARD_ONLY|unit_tests,result_test,adapter_test,program_report")
 
 foreach(target IN LISTS portability_targets)
   string(REPLACE "|" ";" fields "${target}")

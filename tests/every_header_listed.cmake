@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: BSL-1.0
+cmake_minimum_required(VERSION 3.25)
 # Checks that LISTING includes every header under INCLUDE, so that a new
 # header cannot miss the strict compile. Run as:
 # cmake -DINCLUDE=<dir> -DLISTING=<file> -P every_header_listed.cmake

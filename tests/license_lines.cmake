@@ -1,14 +1,19 @@
 # SPDX-License-Identifier: BSL-1.0
+cmake_minimum_required(VERSION 3.25)
 # Checks that every source file of the project (code, build and CI scripts)
 # names its license in an SPDX line near its top. Run as:
 # cmake -DROOT=<source dir> -P license_lines.cmake
-file(GLOB_RECURSE sources RELATIVE ${ROOT}
-  ${ROOT}/include/*.hpp ${ROOT}/src/*.cpp ${ROOT}/src/*.hpp ${ROOT}/tests/*.cpp
-  ${ROOT}/tests/*.hpp ${ROOT}/bench/*.cpp ${ROOT}/bench/*.hpp ${ROOT}/bench/*.py
-  ${ROOT}/*CMakeLists.txt ${ROOT}/*.cmake ${ROOT}/*.cmake.in ${ROOT}/*.pc.in
-  ${ROOT}/*meson.build ${ROOT}/*.mk ${ROOT}/*.sed)
-list(FILTER sources EXCLUDE REGEX "^build/")
-list(APPEND sources .ci/run)
+# Only the project's own folders: the build trees under build/ hold copies
+# and generated files by the thousand.
+set(patterns *.hpp *.cpp *.py CMakeLists.txt *.cmake *.cmake.in *.pc.in meson.build *.mk *.sed)
+set(sources "")
+foreach(folder IN ITEMS include src tests bench cmake docs)
+  foreach(pattern IN LISTS patterns)
+    file(GLOB_RECURSE found RELATIVE ${ROOT} ${ROOT}/${folder}/${pattern})
+    list(APPEND sources ${found})
+  endforeach()
+endforeach()
+list(APPEND sources .ci/run CMakeLists.txt)
 set(missing "")
 foreach(source IN LISTS sources)
   file(STRINGS ${ROOT}/${source} head LIMIT_COUNT 2)
