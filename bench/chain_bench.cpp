@@ -9,8 +9,10 @@
 //   - Building chains of many layers: time and heap bytes per layer, the
 //     bytes counted by the replaced operator new of allocation_counter.cpp.
 //   - A wrap, next to one std::make_shared of a node holding a type tag, a
-//     format and a cause; a message, next to copying a finished message of the
-//     same length into a new std::string.
+//     format and a cause; a wrap of a record with a long field name, with
+//     its allocations, next to one std::make_shared of a copy of the record;
+//     a message, next to copying a finished message of the same length into
+//     a new std::string.
 
 #include <benchmark/benchmark.h>
 
@@ -214,6 +216,50 @@ void wrap_record(benchmark::State& state) {
   }
 }
 
+// Wraps of a record whose field name is past the short-string size, each
+// with its allocations per wrap: `CustomError`, whose `Error()` builds its
+// message, and a record that keeps its message and returns it by reference.
+struct KeptMessage {
+  std::string message;
+  [[nodiscard]] const std::string& Error() const noexcept { return message; }
+};
+
+constexpr std::string_view long_field_name = "a field name well past the short-string size";
+
+// Reports the allocations per iteration since `before`.
+void report_allocations(benchmark::State& state, std::size_t before) {
+  state.counters["allocations"] = static_cast<double>(allocation_counter::allocations() - before) /
+                                  static_cast<double>(state.iterations());
+}
+
+template <class Record>
+void wrap_long_record(benchmark::State& state) {
+  const Record record{std::string(long_field_name)};
+  const std::size_t before = allocation_counter::allocations();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(error_chain::wrap("Test3 %w", record));
+  }
+  report_allocations(state, before);
+}
+
+// The reference for those: one std::make_shared of a node holding a copy of
+// the record, a format and a cause, with no message built.
+template <class Record>
+void reference_make_shared_record(benchmark::State& state) {
+  struct RecordNode {
+    Record record;
+    std::string_view format;
+    std::shared_ptr<const RecordNode> cause;
+  };
+  const Record record{std::string(long_field_name)};
+  const std::size_t before = allocation_counter::allocations();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        std::make_shared<const RecordNode>(RecordNode{record, "Test3 %w", nullptr}));
+  }
+  report_allocations(state, before);
+}
+
 void wrap_error(benchmark::State& state) {
   const AnyError test3 = error_chain::wrap("Test3 %w", CustomError{"Test1"});
   for (auto _ : state) {
@@ -317,6 +363,10 @@ int main(int argc, char** argv) {
       ->Arg(64000)
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("wrap_record", wrap_record);
+  benchmark::RegisterBenchmark("wrap_long_record/CustomError", wrap_long_record<CustomError>);
+  benchmark::RegisterBenchmark("wrap_long_record/KeptMessage", wrap_long_record<KeptMessage>);
+  benchmark::RegisterBenchmark("reference/make_shared_record",
+                               reference_make_shared_record<CustomError>);
   benchmark::RegisterBenchmark("wrap_error", wrap_error);
   benchmark::RegisterBenchmark("wrap_error_with_path", wrap_error_with_path);
   benchmark::RegisterBenchmark("reference/make_shared_node", reference_make_shared_node);

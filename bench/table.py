@@ -66,9 +66,11 @@ for name, entry in results.items():
         print(f"| {name} | {entry['ns_per_layer'] * 1e9:.1f} | {entry['bytes_per_layer']:.1f} |")
 
 print()
-print("| operation | time (ns) | ratio to reference |")
-print("|---|---:|---:|")
+print("| operation | time (ns) | ratio to reference | allocations |")
+print("|---|---:|---:|---:|")
 references = {
+    "wrap_long_record/CustomError": "reference/make_shared_record",
+    "wrap_long_record/KeptMessage": "reference/make_shared_record",
     "wrap_record": "reference/make_shared_node",
     "wrap_error": "reference/make_shared_node",
     "wrap_error_with_path": "reference/make_shared_node",
@@ -79,7 +81,9 @@ for name in results:
         continue
     reference = references.get(name)
     ratio = f"{time_ns(name) / time_ns(reference):.2f}x" if reference else ""
-    print(f"| {name} | {time_ns(name):.1f} | {ratio} |")
+    allocations = results[name].get("allocations")
+    counted = f"{allocations:.0f}" if allocations is not None else ""
+    print(f"| {name} | {time_ns(name):.1f} | {ratio} | {counted} |")
 
 print()
 print("| load approach | keeps the typed cause | ok, per line (ns) | ratio | failing load (ns) "

@@ -99,6 +99,52 @@ TEST(Allocations, OnePerWrapOfAValueBesidesWhatTheValueMakesByItself) {
   }
 }
 
+// Records whose message costs nothing to read: one kept in the record and
+// returned by reference, and a literal returned as a C string.
+struct KeptMessage {
+  std::string message;
+  [[nodiscard]] const std::string& Error() const noexcept { return message; }
+};
+struct LiteralMessage {
+  [[nodiscard]] static const char* Error() noexcept {
+    return "a literal message well past any short-string buffer";
+  }
+};
+
+// With no message to build, an error or a wrap of one of these records is
+// its one allocation and the record's copy, as a shared copy of the record
+// alone would be; and the message is read whole.
+TEST(Allocations, NoneForAMessageTheRecordReturnsByReference) {
+  const KeptMessage kept{std::string(44, 'm')};
+  const std::size_t copying_kept =
+      allocations_in([&] { EXPECT_EQ(KeptMessage(kept).message, kept.message); });
+  AnyError error;
+  EXPECT_EQ(allocations_in([&] { error = kept; }), 1 + copying_kept);
+  EXPECT_EQ(error.Error(), kept.message);
+  EXPECT_EQ(allocations_in([&] { error = wrap("Test3 %w", kept); }), 1 + copying_kept);
+  EXPECT_EQ(error.Error(), "Test3 " + kept.message);
+}
+
+TEST(Allocations, NoneForAMessageTheRecordReturnsAsACString) {
+  AnyError error;
+  EXPECT_EQ(allocations_in([&] { error = wrap("Test3 %w", LiteralMessage{}); }), 1U);
+  EXPECT_EQ(error.Error(), std::string("Test3 ") + LiteralMessage::Error());
+}
+
+// Such a wrap fits in a block, so once one is dropped, the next takes only
+// the copy: fewer allocations than a shared copy of the record.
+TEST(Allocations, AWrapOfARecordWithALongNameFitsInTheKeptBlock) {
+  const KeptMessage kept{std::string(44, 'm')};
+  const std::size_t copying_kept =
+      allocations_in([&] { EXPECT_EQ(KeptMessage(kept).message, kept.message); });
+  AnyError error = wrap("Test3 %w", kept);
+  error = AnyError();
+  const std::size_t before = allocation_counter::allocations();
+  error = wrap("Test3 %w", kept);
+  EXPECT_EQ(allocation_counter::allocations() - before, (blocks_are_kept ? 0 : 1) + copying_kept);
+  EXPECT_EQ(error.Error(), "Test3 " + kept.message);
+}
+
 TEST(Allocations, OnePerWrapOfAnErrorWhateverItsContext) {
   const std::string long_path(300, 'p');
   const AnyError test3 = wrap("Test3 %w", CustomError{"Test1"});

@@ -111,6 +111,18 @@ TEST(Format, ANullTextPointerWritesNull) {
   EXPECT_EQ(wrap("%s: %w", nothing, NotFound{"e"}).Error(), "(null): e: no such file");
 }
 
+// A message returned as a C string is read where it stands; a null one reads
+// as a format writes it, never as a crash.
+struct CStringMessage {
+  const char* text;
+  [[nodiscard]] const char* Error() const noexcept { return text; }
+};
+
+TEST(UserTypes, AMessageReturnedAsACStringIsReadAndANullOneWritesNull) {
+  EXPECT_EQ(AnyError(CStringMessage{"plain"}).Error(), "plain");
+  EXPECT_EQ(wrap("[%w]", CStringMessage{nullptr}).Error(), "[(null)]");
+}
+
 struct alignas(64) Aligned {
   std::uint8_t code = 0;
   [[nodiscard]] std::string Error() const { return "aligned " + std::to_string(code); }

@@ -242,11 +242,15 @@ inline bool ends_with_message_of(std::string_view text, const Node* top) noexcep
 }
 
 // What a value writes into its chain's message, and its cause, asked for once
-// each, before the value is moved anywhere.
+// each, before the value is moved anywhere. A message that the value returns
+// by reference, or as a C string, is read where it stands, as the value stays
+// put until its node has copied the text: only a message returned by value
+// costs an allocation, and that one is the value's own.
 class ValueText {
  public:
   template <class Value>
-  explicit ValueText(const Value& value) : message_(value.Error()), own_size_(message_.size()) {
+  explicit ValueText(const Value& value)
+      : message_(message_of(value, owned_)), own_size_(message_.size()) {
     if constexpr (error_with_cause<Value>) {
       cause_ = value.cause();
       // A message that adds its own text before its cause's, as one built
@@ -272,7 +276,24 @@ class ValueText {
   [[nodiscard]] const Node* take_cause() noexcept { return NodeAccess::take(std::move(cause_)); }
 
  private:
-  std::string message_;
+  // A null C string reads as "(null)", as it does at a format's `%s`.
+  template <class Value>
+  static std::string_view message_of(const Value& value, std::string& owned) {
+    using Message = decltype(value.Error());
+    if constexpr (std::is_lvalue_reference_v<Message> &&
+                  std::is_convertible_v<Message, std::string_view>) {
+      return value.Error();
+    } else if constexpr (std::is_pointer_v<std::remove_cvref_t<Message>>) {
+      const char* const text = value.Error();
+      return text == nullptr ? std::string_view("(null)") : std::string_view(text);
+    } else {
+      owned = value.Error();
+      return owned;
+    }
+  }
+
+  std::string owned_;
+  std::string_view message_;
   std::size_t own_size_;
   AnyError cause_;
 };

@@ -58,7 +58,7 @@ class ExceptionError {
   explicit ExceptionError(std::exception_ptr exception);
 
   // The message, taken when the error was made.
-  [[nodiscard]] std::string Error() const { return message_; }
+  [[nodiscard]] const std::string& Error() const noexcept { return message_; }
 
   // The code that the exception carries, as a `SystemError`; none for an
   // exception without one.

@@ -19,9 +19,10 @@
 
 namespace error_chain::detail {
 
-// The room an allocation that must grow keeps at least, when the block is
-// too small for it.
-inline constexpr std::size_t spare_room_per_allocation = 256;
+// The room an allocation that must grow keeps at least: enough for a wrap
+// with close to a hundred bytes of its own text. The less it is, the more
+// first errors fit in a block, which a thread keeps and reuses.
+inline constexpr std::size_t spare_room_per_allocation = 192;
 
 // How far from its node the room of an allocation may reach: what the
 // node's 32-bit fields for it hold.
