@@ -368,7 +368,7 @@ requires detail::error_other_than_any<std::remove_cvref_t<Value>> AnyError::AnyE
   const std::size_t used = text_at + text.own_text().size();
   detail::NodeMemory memory(used, true, detail::value_node_alignment<Held>);
   node_ = detail::make_value_node<Held>(memory, std::forward<Value>(value), text, text_at, where);
-  node_->set_room(memory.hand_over());
+  node_->keep_room(memory.hand_over());
 }
 
 inline AnyError::AnyError(const AnyError& other) noexcept : node_(other.node_) {

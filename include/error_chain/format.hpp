@@ -35,12 +35,12 @@ namespace detail {
 // the caller already holds.
 enum class FormatUse : std::uint8_t { text, wrap, context };
 
-template <FormatUse Use, class... Operands, std::size_t Size>
-consteval std::string_view checked_format(const char (&literal)[Size]);  // NOLINT(*-avoid-c-arrays)
+struct FormatFacts;
 
-// Which operands a checked format writes in hexadecimal, one bit each.
-template <FormatUse Use>
-consteval std::uint64_t hexadecimal_operands(std::string_view format);
+// Checks `literal` as a format for `Use` with `Operands`, and gives what the
+// check learnt of it.
+template <FormatUse Use, class... Operands, std::size_t Size>
+consteval FormatFacts checked_format(const char (&literal)[Size]);  // NOLINT(*-avoid-c-arrays)
 }  // namespace detail
 
 // A format for text: `%s`, `%d` and `%x` directives, one for each of
@@ -53,8 +53,7 @@ class Format {
   template <std::size_t Size>
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,*-avoid-c-arrays)
   consteval Format(const char (&literal)[Size])
-      : text_(detail::checked_format<detail::FormatUse::text, Operands...>(literal)),
-        hexadecimal_(detail::hexadecimal_operands<detail::FormatUse::text>(text_)) {}
+      : Format(detail::checked_format<detail::FormatUse::text, Operands...>(literal)) {}
 
   // The format as written, escapes and directives included.
   [[nodiscard]] constexpr std::string_view text() const noexcept { return text_; }
@@ -62,61 +61,118 @@ class Format {
   // Which operands `%x` takes: bit `i` for operand `i`.
   [[nodiscard]] constexpr std::uint64_t hexadecimal() const noexcept { return hexadecimal_; }
 
+  // How many bytes the format writes besides its operands' texts.
+  [[nodiscard]] constexpr std::size_t literal_bytes() const noexcept { return literal_bytes_; }
+
  private:
+  consteval explicit Format(const detail::FormatFacts& facts);
+
   std::string_view text_;
   std::uint64_t hexadecimal_;
+  std::size_t literal_bytes_;
 };
 
 namespace detail {
 
-// Where a wrap format's directives stand and what each is, worked out when
-// the program is compiled, so that a wrap need not scan its format: up to
-// four directives (escapes included) in formats of up to 16,383 bytes, each
-// as its position (14 bits) and kind (2 bits). Longer formats, or ones with
-// more directives, are scanned when wrapped.
+// A directive as a format's one reading finds it: where its `%` stands, and
+// the character after it (NUL past the end of the text).
+struct Directive {
+  std::size_t at = 0;
+  char kind = '\0';
+};
+
+// The one reading of a format's text, which the checks, the plans and every
+// writer of pieces go through: calls `on_directive` with each directive in
+// order, an escape `%%` as one.
+template <class OnDirective>
+constexpr void for_each_directive(std::string_view format, OnDirective&& on_directive) {
+  for (std::size_t at = format.find('%'); at != std::string_view::npos;
+       at = format.find('%', at + 2)) {
+    on_directive(Directive{at, at + 1 < format.size() ? format[at + 1] : '\0'});
+  }
+}
+
+// A format's directives, recorded when the program is compiled so that a
+// wrap need not read its format again: up to four of them (escapes included)
+// in formats of up to 16,383 bytes, each as its position (14 bits) and kind
+// (2 bits). Longer formats, or ones with more directives, are read again
+// when wrapped.
 struct FormatPlan {
-  enum Kind : std::uint8_t { escape, text, integer, cause };
   static constexpr std::size_t max_directives = 4;
   static constexpr std::size_t max_position = 0x3FFF;
 
   std::uint64_t directives = 0;
+  // How many bytes the format writes besides its operands' texts, whether
+  // the plan holds every directive or not.
   std::uint32_t literal_bytes = 0;
   std::uint8_t count = 0;
-  // Whether the plan holds every directive; when not, the format is scanned.
+  // Whether the plan holds every directive; when not, the format is read.
   bool complete = true;
 
-  [[nodiscard]] constexpr std::size_t position(std::size_t index) const noexcept {
-    // Through 16 bits, which no size type is narrower than.
-    return static_cast<std::uint16_t>(directives >> (16 * index)) & max_position;
-  }
-  [[nodiscard]] constexpr Kind kind(std::size_t index) const noexcept {
-    return static_cast<Kind>((directives >> (16 * index + 14)) & 0x3U);
+  // The plan of a format `size` bytes long, before any directive is added.
+  static constexpr FormatPlan of_size(std::size_t size) noexcept {
+    return {0, static_cast<std::uint32_t>(size), 0, size <= max_position};
   }
 
-  static constexpr FormatPlan of(std::string_view format) noexcept {
-    FormatPlan plan;
-    plan.complete = format.size() <= max_position;
-    std::size_t literal = format.size();
-    for (std::size_t at = format.find('%'); at != std::string_view::npos;
-         at = format.find('%', at + 2)) {
-      const char directive = format[at + 1];
-      const Kind kind = directive == '%'   ? escape
-                        : directive == 's' ? text
-                        : directive == 'w' ? cause
-                                           : integer;
-      literal -= kind == escape ? 1 : 2;
-      if (plan.count == max_directives) {
-        plan.complete = false;
-        continue;
-      }
-      plan.directives |=
-          (std::uint64_t{at & max_position} | (static_cast<std::uint64_t>(kind) << 14U))
-          << (16U * plan.count);
-      ++plan.count;
+  // Adds the format's next directive.
+  constexpr void add(Directive directive) noexcept {
+    literal_bytes -= directive.kind == '%' ? 1 : 2;
+    if (count == max_directives) {
+      complete = false;
+      return;
     }
-    plan.literal_bytes = static_cast<std::uint32_t>(literal);
-    return plan;
+    const std::uint64_t code = directive.kind == '%'   ? 0
+                               : directive.kind == 's' ? 1
+                               : directive.kind == 'w' ? 3
+                                                       : 2;
+    directives |= (std::uint64_t{directive.at & max_position} | (code << 14U)) << (16U * count);
+    ++count;
   }
+
+  // Calls `on_directive` with each directive of the plan in order, as
+  // `for_each_directive` would with the format's text; `%x` comes as `%d`.
+  template <class OnDirective>
+  constexpr void for_each(OnDirective&& on_directive) const {
+    for (std::size_t index = 0; index < count; ++index) {
+      // Through 16 bits, which no size type is narrower than.
+      const auto entry = static_cast<std::uint16_t>(directives >> (16 * index));
+      // The kinds by their 2-bit code: `%x` differs from `%d` only in its
+      // operand's text, which is already written.
+      on_directive(Directive{entry & max_position, std::string_view("%sdw")[entry >> 14U]});
+    }
+  }
+};
+
+// What the check of a format learns of it, in its one reading.
+struct FormatFacts {
+  std::string_view text;
+  std::uint64_t hexadecimal = 0;
+  FormatPlan plan;
+  // Where `%w` stands, if anywhere.
+  std::size_t cause_at = std::string_view::npos;
+  // How many directives it holds, escapes included.
+  std::size_t directives = 0;
+};
+
+// What a wrap reads of its format. A format hands its parts over in this,
+// made only where a wrap is made, rather than itself: g++ builds a format
+// whose address a call takes where the format is passed, so a `Result` on
+// its way up would build it on the stack even when it holds a value (23
+// instructions a line in the load workload, a fifth of its happy path).
+struct WrapFormatParts {
+  std::string_view text;
+  SourceLocation where;
+  // Where `%w` stands in the text.
+  std::size_t cause_at = 0;
+  // Which operands `%x` takes: bit `i` for operand `i`.
+  std::uint64_t hexadecimal = 0;
+  FormatPlan plan;
+  // Whether the format's only directive is `%w`, so that what it writes is
+  // its text as it stands on either side of `%w`: the common case, which a
+  // wrap can then point into without copying it.
+  bool plain = false;
+  // Whether `%w` takes one of the operands: not for a context's format.
+  bool cause_takes_operand = false;
 };
 
 // A format with exactly one `%w`, checked for `Use`, which also records
@@ -130,16 +186,7 @@ class CauseFormat {
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,*-avoid-c-arrays)
   consteval CauseFormat(const char (&literal)[Size],
                         SourceLocation where = SourceLocation::current())
-      : text_(checked_format<Use, Operands...>(literal)),
-        where_(where),
-        cause_at_(text_.find("%w")),
-        hexadecimal_(hexadecimal_operands<Use>(text_)),
-        plan_directives_(FormatPlan::of(text_).directives),
-        plan_literal_bytes_(FormatPlan::of(text_).literal_bytes),
-        plan_count_(FormatPlan::of(text_).count),
-        plain_(sizeof...(Operands) == (Use == FormatUse::wrap ? 1 : 0) &&
-               text_.find("%%") == std::string_view::npos),
-        plan_complete_(FormatPlan::of(text_).complete) {}
+      : CauseFormat(checked_format<Use, Operands...>(literal), where) {}
 
   // The format as written, escapes and directives included.
   [[nodiscard]] constexpr std::string_view text() const noexcept { return text_; }
@@ -147,28 +194,32 @@ class CauseFormat {
   // Where the format was written.
   [[nodiscard]] constexpr SourceLocation location() const noexcept { return where_; }
 
-  // Whether the format's only directive is `%w`, with no escapes, so that
-  // what it writes is its text as it stands on either side of `%w`: the
-  // common case, which a wrap can then copy without reading the format.
-  [[nodiscard]] constexpr bool plain() const noexcept { return plain_; }
-
-  // Where `%w` stands in the format's text.
-  [[nodiscard]] constexpr std::size_t cause_at() const noexcept { return cause_at_; }
-
-  // Whether `%w` takes one of `Operands`.
-  [[nodiscard]] static constexpr bool cause_takes_operand() noexcept {
-    return Use == FormatUse::wrap;
-  }
-
   // Which operands `%x` takes: bit `i` for operand `i`.
   [[nodiscard]] constexpr std::uint64_t hexadecimal() const noexcept { return hexadecimal_; }
 
-  // Where its directives stand.
-  [[nodiscard]] constexpr FormatPlan plan() const noexcept {
-    return {plan_directives_, plan_literal_bytes_, plan_count_, plan_complete_};
+  // What a wrap reads of it.
+  [[nodiscard]] constexpr WrapFormatParts parts() const noexcept {
+    return {text_,
+            where_,
+            cause_at_,
+            hexadecimal_,
+            {plan_directives_, plan_literal_bytes_, plan_count_, plan_complete_},
+            plain_,
+            Use == FormatUse::wrap};
   }
 
  private:
+  consteval CauseFormat(const FormatFacts& facts, SourceLocation where)
+      : text_(facts.text),
+        where_(where),
+        cause_at_(facts.cause_at),
+        hexadecimal_(facts.hexadecimal),
+        plan_directives_(facts.plan.directives),
+        plan_literal_bytes_(facts.plan.literal_bytes),
+        plan_count_(facts.plan.count),
+        plain_(facts.directives == 1),
+        plan_complete_(facts.plan.complete) {}
+
   // The members go from the widest to the narrowest, with no padding between
   // them: clang 14 stores the object that a consteval constructor makes at
   // the wrong offsets when a member follows padding.
@@ -271,7 +322,7 @@ consteval OperandKind kind_of() {
 
 // Checks one directive against the kind of the operand it takes.
 template <FormatUse Use>
-consteval void check_directive(char directive, OperandKind kind) {
+constexpr void check_directive(char directive, OperandKind kind) {
   if (kind == OperandKind::null_pointer) {
     format_operand_is_a_null_pointer_literal();
   }
@@ -296,70 +347,55 @@ consteval void check_directive(char directive, OperandKind kind) {
 }
 
 template <FormatUse Use, class... Operands, std::size_t Size>
-consteval std::string_view checked_format(const char (&literal)[Size]) {  // NOLINT(*-c-arrays)
+consteval FormatFacts checked_format(const char (&literal)[Size]) {  // NOLINT(*-c-arrays)
   if (literal[Size - 1] != '\0') {
     format_literal_is_not_nul_terminated();
   }
-  const std::string_view text(std::data(literal), Size - 1);
-  if (text.find('\0') != std::string_view::npos) {
+  FormatFacts facts;
+  facts.text = std::string_view(std::data(literal), Size - 1);
+  if (facts.text.find('\0') != std::string_view::npos) {
     format_literal_holds_a_nul_byte();
   }
+  facts.plan = FormatPlan::of_size(facts.text.size());
   constexpr std::array<OperandKind, sizeof...(Operands)> kinds{kind_of<Operands>()...};
   std::size_t operand = 0;
   std::size_t causes = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] != '%') {
-      continue;
+  for_each_directive(facts.text, [&](Directive directive) {
+    const char kind = directive.kind;
+    facts.plan.add(directive);
+    ++facts.directives;
+    if (kind == '%') {
+      return;
     }
-    ++at;
-    const char directive = at < text.size() ? text[at] : '\0';
-    if (directive == '%') {
-      continue;
-    }
-    if (directive != 's' && directive != 'd' && directive != 'x' && directive != 'w') {
+    if (kind != 's' && kind != 'd' && kind != 'x' && kind != 'w') {
       format_has_a_stray_percent_sign();
     }
-    if (directive == 'w' && Use == FormatUse::context) {
+    if (kind == 'w') {
       ++causes;
-      continue;
+      facts.cause_at = directive.at;
+      if (Use == FormatUse::context) {
+        return;
+      }
     }
     if (operand == kinds.size()) {
       format_has_more_directives_than_operands();
     }
-    check_directive<Use>(directive, kinds.at(operand));
-    if (directive == 'w') {
-      ++causes;
+    check_directive<Use>(kind, kinds.at(operand));
+    if (kind == 'x') {
+      if (operand >= 64) {
+        format_directive_x_takes_one_of_the_first_64_operands();
+      }
+      facts.hexadecimal |= std::uint64_t{1} << operand;
     }
     ++operand;
-  }
+  });
   if (Use != FormatUse::text && causes != 1) {
     wrap_format_needs_exactly_one_w_directive();
   }
   if (operand != kinds.size()) {
     format_has_more_operands_than_directives();
   }
-  return text;
-}
-
-template <FormatUse Use>
-consteval std::uint64_t hexadecimal_operands(std::string_view format) {
-  std::uint64_t operands = 0;
-  std::size_t operand = 0;
-  for (std::size_t at = format.find('%'); at != std::string_view::npos;
-       at = format.find('%', at + 2)) {
-    const char directive = format[at + 1];
-    if (directive == '%' || (directive == 'w' && Use == FormatUse::context)) {
-      continue;
-    }
-    if (directive == 'x') {
-      if (operand >= 64) {
-        format_directive_x_takes_one_of_the_first_64_operands();
-      }
-      operands |= std::uint64_t{1} << operand;
-    }
-    ++operand;
-  }
-  return operands;
+  return facts;
 }
 
 // The text that one operand writes: a text operand's own bytes, an integer's
@@ -419,58 +455,95 @@ OperandTexts<Operands...> operand_texts(std::uint64_t hexadecimal,
   return operand_texts(hexadecimal, std::index_sequence_for<Operands...>{}, operands...);
 }
 
+// Turns the directives of an already checked format, given to it in order,
+// into the pieces the format writes: gives `Sink` the text between them and
+// each operand's text through `write`, none of them empty, and calls its
+// `at_cause` in place of `%w`. Where the directives come from (the text
+// itself, or a plan of it) is the caller's. The sink is held by value, so
+// that where it writes can stay in registers.
+template <class Sink>
+class PieceWriter {
+ public:
+  PieceWriter(std::string_view format, std::span<const OperandText> operands,
+              bool cause_takes_operand, Sink sink) noexcept
+      : format_(format),
+        operands_(operands),
+        sink_(sink),
+        cause_takes_operand_(cause_takes_operand) {}
+
+  void operator()(Directive directive) {
+    // An escape writes its first `%` with the text before it.
+    const std::size_t literal_end = directive.kind == '%' ? directive.at + 1 : directive.at;
+    write_literal(literal_end);
+    start_ = directive.at + 2;
+    if (directive.kind == '%') {
+      return;
+    }
+    if (directive.kind == 'w') {
+      sink_.at_cause();
+      if (!cause_takes_operand_) {
+        return;
+      }
+    } else if (const std::string_view text = operands_[operand_].text(); !text.empty()) {
+      sink_.write(text);
+    }
+    ++operand_;
+  }
+
+  // Writes the text after the last directive, and gives the sink back.
+  Sink finish() {
+    write_literal(format_.size());
+    return sink_;
+  }
+
+ private:
+  void write_literal(std::size_t end) {
+    if (end > start_) {
+      // NOLINTNEXTLINE(*-pointer-arithmetic)
+      sink_.write(std::string_view(format_.data() + start_, end - start_));
+    }
+  }
+
+  std::string_view format_;
+  std::span<const OperandText> operands_;
+  Sink sink_;
+  std::size_t start_ = 0;
+  std::size_t operand_ = 0;
+  bool cause_takes_operand_;
+};
+
+// A sink that passes each piece to `write` and `%w` to `at_cause`.
+template <class Write, class AtCause>
+struct CallingSink {
+  Write* write_to;
+  AtCause* cause;
+  void write(std::string_view piece) { (*write_to)(piece); }
+  void at_cause() { (*cause)(); }
+};
+
 // Calls `write` with each piece of an already checked `format`, the operands'
 // texts in place of their directives, and `at_cause` in place of `%w`.
 template <class Write, class AtCause>
 void for_each_piece(std::string_view format, std::span<const OperandText> operands, Write& write,
                     AtCause& at_cause, bool cause_takes_operand = true) {
-  std::size_t operand = 0;
-  std::size_t start = 0;
-  for (std::size_t at = format.find('%'); at != std::string_view::npos;
-       at = format.find('%', start)) {
-    const char directive = format[at + 1];
-    // An escape writes its first `%` with the text before it.
-    const std::size_t literal_end = directive == '%' ? at + 1 : at;
-    if (literal_end > start) {
-      write(format.substr(start, literal_end - start));
-    }
-    start = at + 2;
-    if (directive == '%') {
-      continue;
-    }
-    if (directive == 'w') {
-      at_cause();
-      if (!cause_takes_operand) {
-        continue;
-      }
-    } else if (const std::string_view text = operands[operand].text(); !text.empty()) {
-      write(text);
-    }
-    ++operand;
-  }
-  if (start < format.size()) {
-    write(format.substr(start));
-  }
-}
-
-// How many bytes `for_each_piece` writes before `%w` and after it.
-struct PieceSizes {
-  std::size_t before_cause = 0;
-  std::size_t after_cause = 0;
-};
-
-inline PieceSizes piece_sizes(std::string_view format, std::span<const OperandText> operands,
-                              bool cause_takes_operand = true) {
-  PieceSizes sizes;
-  std::size_t* current = &sizes.before_cause;
-  auto count = [&current](std::string_view piece) { *current += piece.size(); };
-  auto switch_sides = [&current, &sizes] { current = &sizes.after_cause; };
-  for_each_piece(format, operands, count, switch_sides, cause_takes_operand);
-  return sizes;
+  PieceWriter writer(format, operands, cause_takes_operand,
+                     CallingSink<Write, AtCause>{&write, &at_cause});
+  for_each_directive(format, writer);
+  writer.finish();
 }
 
 // A text format has no `%w`, so this is never called.
 inline void no_cause() noexcept {}
+
+// The length of what a format writes.
+inline std::size_t formatted_size(std::size_t literal_bytes,
+                                  std::span<const OperandText> operands) noexcept {
+  std::size_t size = literal_bytes;
+  for (const OperandText& operand : operands) {
+    size += operand.text().size();
+  }
+  return size;
+}
 
 }  // namespace detail
 
@@ -487,10 +560,16 @@ void append_formatted(std::string& out, Format<std::type_identity_t<Operands>...
                       const Operands&... operands) {
   const detail::OperandTexts<Operands...> texts =
       detail::operand_texts(format.hexadecimal(), operands...);
-  out.reserve(out.size() + detail::piece_sizes(format.text(), texts).before_cause);
+  out.reserve(out.size() + detail::formatted_size(format.literal_bytes(), texts));
   auto append = [&out](std::string_view piece) { out.append(piece); };
   detail::for_each_piece(format.text(), texts, append, detail::no_cause);
 }
+
+template <class... Operands>
+consteval Format<Operands...>::Format(const detail::FormatFacts& facts)
+    : text_(facts.text),
+      hexadecimal_(facts.hexadecimal),
+      literal_bytes_(facts.plan.literal_bytes) {}
 
 template <class... Operands>
 std::string format(Format<std::type_identity_t<Operands>...> format, const Operands&... operands) {

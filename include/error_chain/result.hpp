@@ -563,17 +563,13 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
   // On an error, that error wrapped with `format`, whose `%w` stands for it
   // and whose other directives take `operands`, as `wrap` does; on a value,
   // the value, with nothing formatted.
-  // The format's parts go to the wrap one by one, so that the compiler need
-  // not build the format object at all when a value passes through.
   template <class... Operands>
   Result wrap_error(ContextFormat<std::type_identity_t<Operands>...> format,
                     const Operands&... operands) && {
     if (has_value()) [[likely]] {
       return std::move(*this);
     }
-    return detail::Propagated{wrap_context(this->take_error(), format.text(), format.plain(),
-                                           format.cause_at(), format.location(), format.plan(),
-                                           format.hexadecimal(), operands...)};
+    return detail::Propagated{wrap_context(this->take_error(), format.parts(), operands...)};
   }
   // The same, on an lvalue `Result`, whose error the wrap shares.
   template <class... Operands>
@@ -582,9 +578,7 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
     if (has_value()) [[likely]] {
       return *this;
     }
-    return detail::Propagated{wrap_context(this->error_here(), format.text(), format.plain(),
-                                           format.cause_at(), format.location(), format.plan(),
-                                           format.hexadecimal(), operands...)};
+    return detail::Propagated{wrap_context(this->error_here(), format.parts(), operands...)};
   }
 
   // ---- comparison ---------------------------------------------------------
@@ -703,16 +697,12 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
   // instructions a failing load, but made each object that uses results a
   // fifth larger (bench/compile_cost.py).
   template <class Cause, class... Operands>
-  ERROR_CHAIN_DETAIL_NOINLINE static AnyError wrap_context(Cause&& cause, std::string_view format,
-                                                           bool plain, std::size_t cause_at,
-                                                           SourceLocation where,
-                                                           detail::FormatPlan plan,
-                                                           std::uint64_t hexadecimal,
+  ERROR_CHAIN_DETAIL_NOINLINE static AnyError wrap_context(Cause&& cause,
+                                                           const detail::WrapFormatParts& format,
                                                            const Operands&... operands) {
-    const detail::OperandTexts<Operands...> texts = detail::operand_texts(hexadecimal, operands...);
-    return detail::wrap_shared<Cause>(
-        std::forward<Cause>(cause),
-        detail::WrapText(format, plain, cause_at, where, plan, texts, false));
+    const detail::OperandTexts<Operands...> texts =
+        detail::operand_texts(format.hexadecimal, operands...);
+    return detail::wrap_shared<Cause>(std::forward<Cause>(cause), detail::WrapText(format, texts));
   }
 
   template <class Error>

@@ -7,16 +7,12 @@
 // before 16 or without -fexperimental-library), this header declares nothing.
 #pragma once
 
-#if __has_include(<format>)
-#include <format>
-#endif
+#include "error_chain/detail/config.hpp"
 
-// libc++ 16 has all that is used here, but does not announce `<format>` as
-// complete.
-#if __cpp_lib_format >= 201907L || (defined(_LIBCPP_VERSION) && _LIBCPP_VERSION >= 16000 && \
-                                    !defined(_LIBCPP_HAS_NO_INCOMPLETE_FORMAT))
+#if ERROR_CHAIN_DETAIL_STD_FORMAT
 
 #include <algorithm>
+#include <format>
 #include <string>
 #include <type_traits>
 

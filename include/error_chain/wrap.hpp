@@ -73,122 +73,68 @@ consteval std::size_t cause_position() {
 }
 
 // A wrap's format with its operands' texts: what the wrap writes.
-struct WrapText {
-  std::string_view format;
-  bool plain = false;
-  std::size_t cause_at = 0;
-  SourceLocation where;
-  FormatPlan plan;
-  std::span<const OperandText> operands;
-  bool cause_takes_operand = true;
+class WrapText {
+ public:
+  WrapText(const WrapFormatParts& format, std::span<const OperandText> operands) noexcept
+      : format_(format), operands_(operands) {}
 
-  // The parameters are named apart from the members, so that a user's
-  // stricter warnings (-Wshadow) stay quiet.
-  template <class Format>
-  WrapText(const Format& checked, std::span<const OperandText> texts) noexcept
-      : WrapText(checked.text(), checked.plain(), checked.cause_at(), checked.location(),
-                 checked.plan(), texts, Format::cause_takes_operand()) {}
-
-  WrapText(std::string_view text, bool is_plain, std::size_t cause_position,
-           SourceLocation location, FormatPlan directives, std::span<const OperandText> texts,
-           bool takes_operand) noexcept
-      : format(text),
-        plain(is_plain),
-        cause_at(cause_position),
-        where(location),
-        plan(directives),
-        operands(texts),
-        cause_takes_operand(takes_operand) {}
+  // Where the wrap was made.
+  [[nodiscard]] SourceLocation where() const noexcept { return format_.where; }
 
   // How many bytes of its own text the wrap must keep. A plain format's text
   // is a static literal, which the wrap points into instead.
-  [[nodiscard]] std::size_t own_bytes() const {
-    if (plain) {
-      return 0;
-    }
-    if (!plan.complete) {
-      return scanned_own_bytes();
-    }
-    std::size_t bytes = plan.literal_bytes;
-    for (const OperandText& operand : operands) {
-      bytes += operand.text().size();
-    }
-    return bytes;
+  [[nodiscard]] std::size_t own_bytes() const noexcept {
+    return format_.plain ? 0 : formatted_size(format_.plan.literal_bytes, operands_);
   }
 
   // The texts written before the cause's message and after it: in the format
   // itself when it is plain, else written at `out`, `own_bytes()` long. This
   // reads the operands, so it comes before any of them is moved.
   [[nodiscard]] WrapPieces place(char* out) const {
-    if (plain) {
+    const std::string_view text = format_.text;
+    if (format_.plain) {
+      const std::size_t cause_at = format_.cause_at;
       // NOLINTNEXTLINE(*-pointer-arithmetic): `%w` is in the format, two bytes long.
-      return {{format.data(), cause_at},
-              {format.data() + cause_at + 2, format.size() - cause_at - 2}};
+      return {{text.data(), cause_at}, {text.data() + cause_at + 2, text.size() - cause_at - 2}};
     }
-    if (!plan.complete) {
-      return place_scanned(out);
+    if (!format_.plan.complete) [[unlikely]] {
+      return place_reading_format(out);
     }
-    return place_planned(out);
+    return place_each([this](auto& writer) { format_.plan.for_each(writer); }, out);
   }
 
  private:
-  [[nodiscard]] WrapPieces place_planned(char* out) const {
-    // As `for_each_piece` does, from the plan rather than by scanning. An
-    // escape writes its first `%` with the text before it. The plan was made
-    // from this very format, so its positions need no checks.
-    char* const start = out;
-    char* cause_out = out;
-    std::size_t literal = 0;
-    std::size_t operand = 0;
-    for (std::size_t index = 0; index < plan.count; ++index) {
-      const std::size_t position = plan.position(index);
-      const FormatPlan::Kind kind = plan.kind(index);
-      const std::size_t size = position - literal + (kind == FormatPlan::escape ? 1 : 0);
-      copy_piece(out, {format.data() + literal, size});  // NOLINT(*-pointer-arithmetic)
-      out += size;                                       // NOLINT(*-pointer-arithmetic)
-      literal = position + 2;
-      if (kind == FormatPlan::cause) {
-        cause_out = out;
-        operand += cause_takes_operand ? 1 : 0;
-      } else if (kind != FormatPlan::escape) {
-        const std::string_view text = operands[operand].text();
-        copy_piece(out, text);
-        out += text.size();  // NOLINT(*-pointer-arithmetic)
-        ++operand;
-      }
-    }
-    // NOLINTNEXTLINE(*-pointer-arithmetic)
-    const std::string_view tail(format.data() + literal, format.size() - literal);
-    copy_piece(out, tail);
-    out += tail.size();  // NOLINT(*-pointer-arithmetic)
-    return pieces_between(start, cause_out, out);
-  }
-
-  // The text written from `start` to `end`, split where the cause's message
+  // Writes pieces one after another, and marks where the cause's message
   // goes.
-  static WrapPieces pieces_between(const char* start, const char* cause_out,
-                                   const char* end) noexcept {
-    return {{start, static_cast<std::size_t>(cause_out - start)},
-            {cause_out, static_cast<std::size_t>(end - cause_out)}};
-  }
-
-  // For formats too long, or with too many directives, to plan: they are
-  // scanned, which is slower and rarer, so it stays out of the common path.
-  [[nodiscard]] ERROR_CHAIN_DETAIL_NOINLINE std::size_t scanned_own_bytes() const {
-    const PieceSizes sizes = piece_sizes(format, operands, cause_takes_operand);
-    return sizes.before_cause + sizes.after_cause;
-  }
-  [[nodiscard]] ERROR_CHAIN_DETAIL_NOINLINE WrapPieces place_scanned(char* out) const {
-    char* const start = out;
-    char* cause_out = out;
-    auto write = [&out](std::string_view piece) {
+  struct PlacingSink {
+    char* out;
+    char* cause_out;
+    void write(std::string_view piece) noexcept {
       copy_piece(out, piece);
       out += piece.size();  // NOLINT(*-pointer-arithmetic)
-    };
-    auto at_cause = [&out, &cause_out] { cause_out = out; };
-    for_each_piece(format, operands, write, at_cause, cause_takes_operand);
-    return pieces_between(start, cause_out, out);
+    }
+    void at_cause() noexcept { cause_out = out; }
+  };
+
+  // Writes the pieces at `out`, the directives given by `for_each_directive`.
+  template <class ForEachDirective>
+  [[nodiscard]] WrapPieces place_each(const ForEachDirective& for_each_directive, char* out) const {
+    PieceWriter writer(format_.text, operands_, format_.cause_takes_operand, PlacingSink{out, out});
+    for_each_directive(writer);
+    const PlacingSink placed = writer.finish();
+    return {{out, static_cast<std::size_t>(placed.cause_out - out)},
+            {placed.cause_out, static_cast<std::size_t>(placed.out - placed.cause_out)}};
   }
+
+  // For formats too long, or with too many directives, to plan: rarer, and
+  // kept out of the common path.
+  [[nodiscard]] ERROR_CHAIN_DETAIL_NOINLINE WrapPieces place_reading_format(char* out) const {
+    return place_each([this](auto& writer) { detail::for_each_directive(format_.text, writer); },
+                      out);
+  }
+
+  WrapFormatParts format_;
+  std::span<const OperandText> operands_;
 };
 
 // Makes the wrap node at `at` in `memory`, around `cause`, whose one
@@ -206,23 +152,20 @@ inline const Node* make_wrap_node(const NodeMemory& memory, std::size_t at,
 // over the caller's reference to it, when that reference is the only one and
 // the room suffices; else null, and nothing is taken.
 inline const Node* grow_in_place(const Node* top, const WrapText& text) {
-  if (top == nullptr || top->spare_room() == 0 || !top->has_sole_owner()) {
+  if (top == nullptr || !top->room_is_for_sole_owner()) {
     return nullptr;
   }
-  char* const start = top->room_start();
-  const auto padding = static_cast<std::size_t>(aligned_address(start, alignof(WrapNode)) - start);
-  const std::size_t used = padding + sizeof(WrapNode) + text.own_bytes();
-  if (used > top->spare_room()) {
+  Room room = top->room();
+  char* const at = room.take(sizeof(WrapNode) + text.own_bytes(), alignof(WrapNode));
+  if (at == nullptr) {
     return nullptr;
   }
-  char* const at = start + padding;                             // NOLINT(*-pointer-arithmetic)
   const WrapPieces pieces = text.place(at + sizeof(WrapNode));  // NOLINT(*-pointer-arithmetic)
-  const std::size_t spare = top->spare_room() - used;
   top->give_up_room();
   // The block belongs to the node at its start, which this one outlives.
-  const Node* node =
-      ::new (at) WrapNode(pieces, text.where, {}, top);  // NOLINT(cppcoreguidelines-owning-memory)
-  node->set_room({start + used, spare});                 // NOLINT(*-pointer-arithmetic)
+  const Node* node = ::new (at)  // NOLINT(cppcoreguidelines-owning-memory)
+      WrapNode(pieces, text.where(), {}, top);
+  node->keep_room(room);
   return node;
 }
 
@@ -245,8 +188,8 @@ AnyError wrap_in_new_allocation(Cause&& cause, const WrapText& text) {
   } else {
     held = NodeAccess::share(cause);
   }
-  const Node* node = make_wrap_node(memory, 0, pieces, text.where, held);
-  node->set_room(memory.hand_over());
+  const Node* node = make_wrap_node(memory, 0, pieces, text.where(), held);
+  node->keep_room(memory.hand_over());
   return NodeAccess::adopt(node);
 }
 
@@ -276,9 +219,9 @@ AnyError wrap_value(Source&& cause, const WrapText& text) {
   // A context operand may be a part of the value, which is moved next.
   const WrapPieces pieces = text.place(memory.at(text_at));
   const Node* value = make_value_node<Value>(memory, std::forward<Source>(cause), value_text,
-                                             value_text_at, text.where);
-  const Node* node = make_wrap_node(memory, wrap_at, pieces, text.where, value);
-  node->set_room(memory.hand_over());
+                                             value_text_at, text.where());
+  const Node* node = make_wrap_node(memory, wrap_at, pieces, text.where(), value);
+  node->keep_room(memory.hand_over());
   return NodeAccess::adopt(node);
 }
 
@@ -292,7 +235,7 @@ AnyError wrap(WrapFormat<std::type_identity_t<Operands>...> format, Operands&&..
   auto&& cause = std::get<position>(std::forward_as_tuple(std::forward<Operands>(operands)...));
   using Cause = decltype(cause);
   using Value = std::remove_cvref_t<Cause>;
-  const detail::WrapText text(format, texts);
+  const detail::WrapText text(format.parts(), texts);
   if constexpr (std::is_same_v<Value, AnyError>) {
     return detail::wrap_shared<Cause>(std::forward<Cause>(cause), text);
   } else {

@@ -29,6 +29,16 @@
 #define ERROR_CHAIN_DETAIL_EXCEPTIONS 0
 #endif
 
+// Whether the standard library has a usable `<format>`, for std_format.hpp.
+// libc++ 16 has all that is used there, but does not announce `<format>` as
+// complete.
+#if __cpp_lib_format >= 201907L || (defined(_LIBCPP_VERSION) && _LIBCPP_VERSION >= 16000 && \
+                                    !defined(_LIBCPP_HAS_NO_INCOMPLETE_FORMAT))
+#define ERROR_CHAIN_DETAIL_STD_FORMAT 1
+#else
+#define ERROR_CHAIN_DETAIL_STD_FORMAT 0
+#endif
+
 // The extensions below each have a fallback in standard C++. A test build
 // defines ERROR_CHAIN_DETAIL_TEST_STANDARD_ONLY to take every fallback, as a
 // compiler with none of them would.

@@ -86,32 +86,20 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
 
   // The room left in this node's allocation after everything placed in it,
   // when this node was the last placed there; else none.
-  [[nodiscard]] std::size_t spare_room() const noexcept { return spare_room_; }
-
-  // Where that room starts.
-  [[nodiscard]] char* room_start() const noexcept {
-    // The allocation is writable; only the node's own fields are const.
-    // NOLINTNEXTLINE(*-const-cast,*-reinterpret-cast,*-pointer-arithmetic)
-    return const_cast<char*>(reinterpret_cast<const char*>(this)) + room_offset_;
-  }
+  [[nodiscard]] Room room() const noexcept { return room_.of(this); }
 
   // Records that the allocation has `room` free, and that this node is the
-  // last placed in it. Room that starts, or ends,
-  // further from the node than its fields can say is not offered at all: a
-  // wrap placed there from a wrapped offset would write over the node's text.
-  void set_room(Room room) const noexcept {
-    const auto offset = static_cast<std::size_t>(
-        room.start - reinterpret_cast<const char*>(this));  // NOLINT(*-reinterpret-cast)
-    if (offset > room_limit || room.size > room_limit - offset) {
-      spare_room_ = 0;
-      return;
-    }
-    room_offset_ = static_cast<std::uint32_t>(offset);
-    spare_room_ = static_cast<std::uint32_t>(room.size);
-  }
+  // last placed in it.
+  void keep_room(Room room) const noexcept { room_ = KeptRoom(this, room); }
 
   // Gives the room over to a node placed after this one.
-  void give_up_room() const noexcept { spare_room_ = 0; }
+  void give_up_room() const noexcept { room_ = KeptRoom(); }
+
+  // Whether the room may be used by its caller: the room is there, and the
+  // caller's handle is the only one, so that no other thread can see the node.
+  [[nodiscard]] bool room_is_for_sole_owner() const noexcept {
+    return !room_.empty() && has_sole_owner();
+  }
 
   // Whether the caller's handle is the only one: then no other thread can
   // see the node, and its room may be used.
@@ -223,10 +211,9 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   bool message_is_whole_;
   Allocation::Kind allocation_kind_;
   std::uint8_t alignment_shift_;
-  // Kept as offsets of 32 bits, within `room_limit`; written only by the
-  // sole owner of the node.
-  mutable std::uint32_t room_offset_ = 0;
-  mutable std::uint32_t spare_room_ = 0;
+  // The one part of a node that changes once it is made, and only while a
+  // single handle holds it: it belongs to the allocation, not to the error.
+  mutable KeptRoom room_;
 };
 
 }  // namespace error_chain::detail

@@ -54,10 +54,61 @@ inline void free_node_memory(void* memory, Allocation allocation) noexcept {
   }
 }
 
+// Rounds `offset` up to a multiple of `alignment`, a power of two.
+constexpr std::size_t aligned(std::size_t offset, std::size_t alignment) noexcept {
+  return (offset + alignment - 1) & ~(alignment - 1);
+}
+
 // Free room in an allocation: `size` bytes from `start` on.
 struct Room {
   char* start = nullptr;
   std::size_t size = 0;
+
+  // The first `bytes` of the room after padding to `alignment`, which the
+  // room then no longer holds; null, and the room unchanged, when they do
+  // not fit.
+  [[nodiscard]] char* take(std::size_t bytes, std::size_t alignment) noexcept {
+    const auto address = reinterpret_cast<std::uintptr_t>(start);  // NOLINT(*-reinterpret-cast)
+    const std::size_t used = aligned(address, alignment) - address + bytes;
+    if (used > size) {
+      return nullptr;
+    }
+    char* const taken = start + (used - bytes);  // NOLINT(*-pointer-arithmetic)
+    start += used;                               // NOLINT(*-pointer-arithmetic)
+    size -= used;
+    return taken;
+  }
+};
+
+// The room an allocation keeps, as the node placed last in it records it:
+// offsets from that node of 32 bits, within `room_limit`, so that the node
+// stays small. Room that starts, or ends, further from the node than that
+// is not kept at all: a wrap placed there from a wrapped offset would write
+// over the node's text.
+class KeptRoom {
+ public:
+  KeptRoom() noexcept = default;
+  KeptRoom(const void* node, Room room) noexcept {
+    const char* const base = static_cast<const char*>(node);
+    const auto offset = static_cast<std::size_t>(room.start - base);
+    if (offset <= room_limit && room.size <= room_limit - offset) {
+      offset_ = static_cast<std::uint32_t>(offset);
+      size_ = static_cast<std::uint32_t>(room.size);
+    }
+  }
+
+  [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
+
+  // The room, for `node`, the node that recorded it. The allocation is
+  // writable memory, although the node in it is const to its readers.
+  [[nodiscard]] Room of(const void* node) const noexcept {
+    // NOLINTNEXTLINE(*-const-cast,*-pointer-arithmetic)
+    return {const_cast<char*>(static_cast<const char*>(node)) + offset_, size_};
+  }
+
+ private:
+  std::uint32_t offset_ = 0;
+  std::uint32_t size_ = 0;
 };
 
 // Raw memory for nodes, aligned as asked, and freed by `release` unless handed
@@ -149,16 +200,5 @@ inline void copy_piece(char* out, std::string_view piece) noexcept {
   // NOLINTEND(*-pointer-arithmetic)
 }
 ERROR_CHAIN_DETAIL_RESTORE_WARNINGS
-
-// Rounds `offset` up to a multiple of `alignment`, a power of two.
-constexpr std::size_t aligned(std::size_t offset, std::size_t alignment) noexcept {
-  return (offset + alignment - 1) & ~(alignment - 1);
-}
-
-// Rounds `address` up to a multiple of `alignment`, a power of two.
-inline char* aligned_address(char* address, std::size_t alignment) noexcept {
-  const auto value = reinterpret_cast<std::uintptr_t>(address);  // NOLINT(*-reinterpret-cast)
-  return address + (aligned(value, alignment) - value);          // NOLINT(*-pointer-arithmetic)
-}
 
 }  // namespace error_chain::detail
