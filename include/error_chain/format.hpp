@@ -68,8 +68,8 @@ class Format {
   consteval explicit Format(const detail::FormatFacts& facts);
 
   std::string_view text_;
-  std::uint64_t hexadecimal_;
-  std::size_t literal_bytes_;
+  std::uint64_t hexadecimal_ = 0;
+  std::size_t literal_bytes_ = 0;
 };
 
 namespace detail {
@@ -225,13 +225,13 @@ class CauseFormat {
   // the wrong offsets when a member follows padding.
   std::string_view text_;
   SourceLocation where_;
-  std::size_t cause_at_;
-  std::uint64_t hexadecimal_;
-  std::uint64_t plan_directives_;
-  std::uint32_t plan_literal_bytes_;
-  std::uint8_t plan_count_;
-  bool plain_;
-  bool plan_complete_;
+  std::size_t cause_at_ = 0;
+  std::uint64_t hexadecimal_ = 0;
+  std::uint64_t plan_directives_ = 0;
+  std::uint32_t plan_literal_bytes_ = 0;
+  std::uint8_t plan_count_ = 0;
+  bool plain_ = false;
+  bool plan_complete_ = false;
 };
 
 }  // namespace detail

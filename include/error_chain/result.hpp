@@ -679,7 +679,8 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
   // and cold, as the caller's own check does not tell the compiler that an
   // error is the unlikely way. g++ builds a cold function, and one that only
   // cold functions call, for size; the error is made in one marked hot only
-  // so that it is built for speed.
+  // so that it is built for speed: 113 fewer instructions a failing load of
+  // the load workload (1,265 against 1,378, callgrind).
   template <class Error>
   ERROR_CHAIN_DETAIL_NOINLINE ERROR_CHAIN_DETAIL_COLD static AnyError make_error(
       Error&& error, SourceLocation where) {
