@@ -40,12 +40,12 @@
 #include <type_traits>
 #include <utility>
 
-#if __has_include(<expected>)
+#include "error_chain/detail/config.hpp"
+#if ERROR_CHAIN_DETAIL_STD_EXPECTED
 #include <expected>
 #endif
 
 #include "error_chain/any_error.hpp"
-#include "error_chain/detail/config.hpp"
 #include "error_chain/detail/result_storage.hpp"
 #include "error_chain/error.hpp"
 #include "error_chain/error_exception.hpp"
@@ -617,7 +617,7 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
 
   // ---- std::expected ------------------------------------------------------
 
-#if __cpp_lib_expected >= 202202L
+#if ERROR_CHAIN_DETAIL_STD_EXPECTED
   // From `std::expected<T, AnyError>`, whose error must be non-empty.
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   Result(std::expected<T, AnyError> expected) : Result(from_expected(std::move(expected))) {}
@@ -715,7 +715,7 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
     }
   }
 
-#if __cpp_lib_expected >= 202202L
+#if ERROR_CHAIN_DETAIL_STD_EXPECTED
   static Result from_expected(std::expected<T, AnyError>&& expected) {
     if (!expected.has_value()) {
       return Result(std::move(expected).error());

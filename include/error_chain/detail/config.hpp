@@ -29,6 +29,14 @@
 #define ERROR_CHAIN_DETAIL_EXCEPTIONS 0
 #endif
 
+// Whether the standard library has `std::expected`, which `Result` converts
+// to and from.
+#if __cpp_lib_expected >= 202202L
+#define ERROR_CHAIN_DETAIL_STD_EXPECTED 1
+#else
+#define ERROR_CHAIN_DETAIL_STD_EXPECTED 0
+#endif
+
 // Whether the standard library has a usable `<format>`, for std_format.hpp.
 // libc++ 16 has all that is used there, but does not announce `<format>` as
 // complete.
