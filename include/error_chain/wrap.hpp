@@ -116,11 +116,12 @@ class WrapText {
     void at_cause() noexcept { cause_out = out; }
   };
 
-  // Writes the pieces at `out`, the directives given by `for_each_directive`.
-  template <class ForEachDirective>
-  [[nodiscard]] WrapPieces place_each(const ForEachDirective& for_each_directive, char* out) const {
+  // Writes the pieces at `out`, `give_directives(writer)` handing the
+  // format's directives to the writer.
+  template <class GiveDirectives>
+  [[nodiscard]] WrapPieces place_each(const GiveDirectives& give_directives, char* out) const {
     PieceWriter writer(format_.text, operands_, format_.cause_takes_operand, PlacingSink{out, out});
-    for_each_directive(writer);
+    give_directives(writer);
     const PlacingSink placed = writer.finish();
     return {{out, static_cast<std::size_t>(placed.cause_out - out)},
             {placed.cause_out, static_cast<std::size_t>(placed.out - placed.cause_out)}};
@@ -129,8 +130,7 @@ class WrapText {
   // For formats too long, or with too many directives, to plan: rarer, and
   // kept out of the common path.
   [[nodiscard]] ERROR_CHAIN_DETAIL_NOINLINE WrapPieces place_reading_format(char* out) const {
-    return place_each([this](auto& writer) { detail::for_each_directive(format_.text, writer); },
-                      out);
+    return place_each([this](auto& writer) { for_each_directive(format_.text, writer); }, out);
   }
 
   WrapFormatParts format_;
