@@ -75,6 +75,7 @@ consteval std::size_t cause_position() {
 // A wrap's format with its operands' texts: what the wrap writes.
 class WrapText {
  public:
+  // Reads `format`, which must outlive it.
   WrapText(const WrapFormatParts& format, std::span<const OperandText> operands) noexcept
       : format_(format), operands_(operands) {}
 
@@ -133,7 +134,7 @@ class WrapText {
     return place_each([this](auto& writer) { for_each_directive(format_.text, writer); }, out);
   }
 
-  WrapFormatParts format_;
+  const WrapFormatParts& format_;
   std::span<const OperandText> operands_;
 };
 
@@ -235,7 +236,8 @@ AnyError wrap(WrapFormat<std::type_identity_t<Operands>...> format, Operands&&..
   auto&& cause = std::get<position>(std::forward_as_tuple(std::forward<Operands>(operands)...));
   using Cause = decltype(cause);
   using Value = std::remove_cvref_t<Cause>;
-  const detail::WrapText text(format.parts(), texts);
+  const detail::WrapFormatParts parts = format.parts();
+  const detail::WrapText text(parts, texts);
   if constexpr (std::is_same_v<Value, AnyError>) {
     return detail::wrap_shared<Cause>(std::forward<Cause>(cause), text);
   } else {
