@@ -512,28 +512,23 @@ class PieceWriter {
   bool cause_takes_operand_;
 };
 
-// A sink that passes each piece to `write` and `%w` to `at_cause`.
-template <class Write, class AtCause>
-struct CallingSink {
+// A sink that passes each piece of a text format to `write`; a text format
+// has no `%w`.
+template <class Write>
+struct TextSink {
   Write* write_to;
-  AtCause* cause;
   void write(std::string_view piece) { (*write_to)(piece); }
-  void at_cause() { (*cause)(); }
+  static void at_cause() noexcept {}
 };
 
-// Calls `write` with each piece of an already checked `format`, the operands'
-// texts in place of their directives, and `at_cause` in place of `%w`.
-template <class Write, class AtCause>
-void for_each_piece(std::string_view format, std::span<const OperandText> operands, Write& write,
-                    AtCause& at_cause, bool cause_takes_operand = true) {
-  PieceWriter writer(format, operands, cause_takes_operand,
-                     CallingSink<Write, AtCause>{&write, &at_cause});
+// Calls `write` with each piece of an already checked text `format`, the
+// operands' texts in place of their directives.
+template <class Write>
+void for_each_piece(std::string_view format, std::span<const OperandText> operands, Write& write) {
+  PieceWriter writer(format, operands, false, TextSink<Write>{&write});
   for_each_directive(format, writer);
   writer.finish();
 }
-
-// A text format has no `%w`, so this is never called.
-inline void no_cause() noexcept {}
 
 // The length of what a format writes.
 inline std::size_t formatted_size(std::size_t literal_bytes,
@@ -552,7 +547,7 @@ void for_each_piece(Write&& write, Format<std::type_identity_t<Operands>...> for
                     const Operands&... operands) {
   const detail::OperandTexts<Operands...> texts =
       detail::operand_texts(format.hexadecimal(), operands...);
-  detail::for_each_piece(format.text(), texts, write, detail::no_cause);
+  detail::for_each_piece(format.text(), texts, write);
 }
 
 template <class... Operands>
@@ -562,7 +557,7 @@ void append_formatted(std::string& out, Format<std::type_identity_t<Operands>...
       detail::operand_texts(format.hexadecimal(), operands...);
   out.reserve(out.size() + detail::formatted_size(format.literal_bytes(), texts));
   auto append = [&out](std::string_view piece) { out.append(piece); };
-  detail::for_each_piece(format.text(), texts, append, detail::no_cause);
+  detail::for_each_piece(format.text(), texts, append);
 }
 
 template <class... Operands>
