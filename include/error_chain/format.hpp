@@ -100,6 +100,10 @@ constexpr void for_each_directive(std::string_view format, OnDirective&& on_dire
 struct FormatPlan {
   static constexpr std::size_t max_directives = 4;
   static constexpr std::size_t max_position = 0x3FFF;
+  // The kinds of directive by their 2-bit code: `%x` is kept as `%d`, from
+  // which it differs only in its operand's text, written before the plan is
+  // read.
+  static constexpr std::string_view kinds = "%sdw";
 
   std::uint64_t directives = 0;
   // How many bytes the format writes besides its operands' texts, whether
@@ -121,10 +125,7 @@ struct FormatPlan {
       complete = false;
       return;
     }
-    const std::uint64_t code = directive.kind == '%'   ? 0
-                               : directive.kind == 's' ? 1
-                               : directive.kind == 'w' ? 3
-                                                       : 2;
+    const std::uint64_t code = kinds.find(directive.kind == 'x' ? 'd' : directive.kind);
     directives |= (std::uint64_t{directive.at & max_position} | (code << 14U)) << (16U * count);
     ++count;
   }
@@ -136,9 +137,7 @@ struct FormatPlan {
     for (std::size_t index = 0; index < count; ++index) {
       // Through 16 bits, which no size type is narrower than.
       const auto entry = static_cast<std::uint16_t>(directives >> (16 * index));
-      // The kinds by their 2-bit code: `%x` differs from `%d` only in its
-      // operand's text, which is already written.
-      on_directive(Directive{entry & max_position, std::string_view("%sdw")[entry >> 14U]});
+      on_directive(Directive{entry & max_position, kinds[entry >> 14U]});
     }
   }
 };
