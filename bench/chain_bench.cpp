@@ -34,6 +34,7 @@
 #include "error_chain/render.hpp"
 #include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
+#include "frames.hpp"
 
 namespace {
 
@@ -327,6 +328,16 @@ void record_is(benchmark::State& state) {
 
 // Found: a record of the wanted type at the bottom. Missed: no error of the
 // wanted type, so the whole chain is walked. General: any error fits.
+// A failure made at the bottom of ten frames and passed up through all of
+// them, then dropped: the rows with and without traces differ by what ten
+// recorded steps cost.
+void pass_up_ten_frames(benchmark::State& state, frames::Run run) {
+  for (auto _ : state) {
+    error_chain::Result<int> result = run(1);
+    benchmark::DoNotOptimize(result);
+  }
+}
+
 using Benchmark = void (*)(benchmark::State&);
 
 // Nested exceptions stop at depth 64: rethrowing a thousand levels per search
@@ -374,6 +385,10 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("reference/copy_message", reference_copy_message);
   benchmark::RegisterBenchmark("render_depth_3", render_depth_3);
   benchmark::RegisterBenchmark("record_is", record_is);
+  benchmark::RegisterBenchmark("pass_up_10_frames/traced", pass_up_ten_frames,
+                               frames::through_ten_frames_traced);
+  benchmark::RegisterBenchmark("pass_up_10_frames/untraced", pass_up_ten_frames,
+                               frames::through_ten_frames_untraced);
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

@@ -243,6 +243,23 @@ TEST(Allocations, AFailingLoadAgainMakesOnlyItsMessage) {
   EXPECT_EQ(allocation_counter::allocations() - before, 1 + kept + own);
 }
 
+// A step of a trace goes into the room of the error's allocation while it
+// has some, and then into blocks that each hold sixteen steps.
+TEST(Allocations, NoneToPassAnErrorUpWhileItsAllocationHasRoomThenOnePerSixteenSteps) {
+  const auto allocations_to_pass_up = [](int steps) {
+    error_chain::Result<int> result = parse_number("x");
+    return allocations_in([&] {
+      for (int step = 0; step < steps; ++step) {
+        result = std::move(result).propagate();
+      }
+    });
+  };
+  EXPECT_EQ(allocations_to_pass_up(5), 0U);
+  const std::size_t past_the_room = allocations_to_pass_up(100);
+  EXPECT_GT(past_the_room, 0U);
+  EXPECT_LE(past_the_room, 100U / 16);
+}
+
 TEST(Allocations, EveryBlockGoesBackToTheHeapWhenItsThreadEnds) {
   without_kept_block();
   const std::size_t allocated = allocation_counter::allocations();

@@ -123,4 +123,18 @@ TEST(Matchers, AFailureShowsTheChain) {
   EXPECT_NONFATAL_FAILURE(EXPECT_EQ(sample(), AnyError(Other{})), "the error chain:\nother at ");
 }
 
+Result<int> missing_port() { return Missing{"port"}; }
+
+const int passed_up_line = __LINE__ + 2;
+Result<int> passes_it_up() {
+  ERROR_CHAIN_TRY(missing_port());
+  return 0;
+}
+
+TEST(Matchers, AFailureShowsWhereTheErrorWasPassedUp) {
+  EXPECT_NONFATAL_FAILURE(
+      EXPECT_THAT(passes_it_up(), HasValue(0)),
+      "\n  passed up at " __FILE__ ":" + std::to_string(passed_up_line) + " in passes_it_up\n");
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 #include "error_chain/detail/config.hpp"
 #include "error_chain/detail/gdb_printers.hpp"
 #include "error_chain/detail/node.hpp"
+#include "error_chain/detail/tree_walk.hpp"
 #include "error_chain/detail/type_identity.hpp"
 #include "error_chain/error.hpp"
 #include "error_chain/source_location.hpp"
@@ -197,33 +198,55 @@ inline std::size_t message_size(const Node* top) noexcept {
   return top == nullptr ? 0 : top->message_size();
 }
 
-// Calls `place(offset, piece)` for every piece of the message of the chain
-// from `top`, `size` long, with the offset where the piece goes: every error's
-// text before its cause's message from the front, every text after it from
-// the back.
+// Calls `place(offset, piece)` for every piece of the message of the tree
+// below `top`, with the offset where the piece goes. An error's
+// message starts with its text before its causes and ends with its text
+// after them, and the message of each error it stands for, with the text
+// before each further cause, fills the middle in order: each error's sizes,
+// kept in it, tell every offset without a second pass.
 template <class Place>
-void place_message(const Node* top, std::size_t size, Place& place) {
-  std::size_t front = 0;
-  std::size_t back = size;
-  for (const Node* node = top; node != nullptr;
-       node = node->message_is_whole() ? nullptr : node->cause()) {
+void place_message(const Node* top, Place& place) {
+  PendingCauses pending;
+  const Node* node = top;
+  std::size_t at = 0;
+  while (node != nullptr) {
     const std::string_view before = node->before_cause();
     const std::string_view after = node->after_cause();
-    place(front, before);
-    front += before.size();
+    place(at, before);
     if (!after.empty()) {
-      back -= after.size();
-      place(back, after);
+      place(at + node->message_size() - after.size(), after);
     }
+    const Node* next = nullptr;
+    std::size_t next_at = at + before.size();
+    if (!node->message_is_whole()) {
+      next = node->cause();
+      if (const FurtherCause* further = node->further_causes(); further != nullptr) [[unlikely]] {
+        pending.push({further, 0, next_at + next->message_size()});
+      }
+    }
+    if (next == nullptr && !pending.empty()) [[unlikely]] {
+      PendingCause& waiting = pending.top();
+      const FurtherCause& cause = *waiting.next;
+      place(waiting.offset, cause.text_before);
+      next = cause.cause;
+      next_at = waiting.offset + cause.text_before.size();
+      waiting.offset = next_at + next->message_size();
+      ++waiting.next;  // NOLINT(*-pointer-arithmetic)
+      if (waiting.next->cause == nullptr) {
+        pending.pop();
+      }
+    }
+    node = next;
+    at = next_at;
   }
 }
 
-// Writes the message of the chain from `top`, `size` long, at `out`.
-inline void write_message_of(const Node* top, std::size_t size, char* out) noexcept {
+// Writes the message of the tree below `top` at `out`.
+inline void write_message_of(const Node* top, char* out) noexcept {
   auto copy = [out](std::size_t offset, std::string_view piece) {
     copy_piece(out + offset, piece);  // NOLINT(*-pointer-arithmetic)
   };
-  place_message(top, size, copy);
+  place_message(top, copy);
 }
 
 // Whether `text` ends with the message of the chain from `top`.
@@ -237,7 +260,7 @@ inline bool ends_with_message_of(std::string_view text, const Node* top) noexcep
   auto compare = [&same, tail](std::size_t offset, std::string_view piece) {
     same = same && tail.substr(offset, piece.size()) == piece;
   };
-  place_message(top, size, compare);
+  place_message(top, compare);
   return same;
 }
 
@@ -403,11 +426,11 @@ inline std::string AnyError::Error() const {
   // A short message is put together on the stack and copied once, which
   // costs less than filling a new string with zeros to write over.
   if (std::array<char, 256> buffer; size <= buffer.size()) {  // NOLINT(*-member-init)
-    detail::write_message_of(node_, size, buffer.data());
+    detail::write_message_of(node_, buffer.data());
     return {buffer.data(), size};
   }
   std::string message(size, '\0');
-  detail::write_message_of(node_, size, message.data());
+  detail::write_message_of(node_, message.data());
   return message;
 }
 
@@ -415,7 +438,7 @@ inline void AnyError::append_message(std::string& out) const {
   const std::size_t at = out.size();
   const std::size_t size = detail::message_size(node_);
   out.resize(at + size);
-  detail::write_message_of(node_, size, out.data() + at);  // NOLINT(*-pointer-arithmetic)
+  detail::write_message_of(node_, out.data() + at);  // NOLINT(*-pointer-arithmetic)
 }
 
 inline AnyError AnyError::cause() const noexcept {

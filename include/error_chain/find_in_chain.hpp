@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: BSL-1.0
 // Searching a chain of errors.
 //
-// Each search visits an error, then its cause, then that cause's cause, until
-// an error without a cause. `first_in_chain` and `find_in_chain` look at types
-// only: an error of a type is found only by that exact type, neither by a
-// look-alike type nor by a type it derives from, and messages are never
-// compared. `is_in_chain` instead asks each error whether it is the same as a
-// given one. Types are recognised across shared libraries and plugins by the
-// rule in detail/type_identity.hpp.
+// Each search visits an error, then its causes: depth first, in pre-order,
+// causes in their order (detail/tree_walk.hpp). Along a chain of single
+// causes that is the error, then its cause, then that cause's cause, until an
+// error without one; below an error with causes A and B, it is the error,
+// then A and everything below A, then B and everything below B. `first_in_chain` and
+// `find_in_chain` look at types only: an error of a type is found only by that exact type, neither
+// by a look-alike type nor by a type it derives from, and messages are never compared.
+// `is_in_chain` instead asks each error whether it is the same as a given one. Types are recognised
+// across shared libraries and plugins by the rule in detail/type_identity.hpp.
 #pragma once
 
 #include <concepts>
@@ -16,6 +18,7 @@
 
 #include "error_chain/any_error.hpp"
 #include "error_chain/detail/node.hpp"
+#include "error_chain/detail/tree_walk.hpp"
 #include "error_chain/detail/type_identity.hpp"
 #include "error_chain/error.hpp"
 
@@ -57,13 +60,10 @@ template <class Type>
 requires detail::error_other_than_any<std::remove_cv_t<Type>>
 const Type* first_in_chain(const AnyError& error) noexcept {
   using Wanted = std::remove_cv_t<Type>;
-  for (const detail::Node* node = detail::NodeAccess::node(error); node != nullptr;
-       node = node->cause()) {
-    if (node->has_type<Wanted>()) {
-      return &detail::value_in<Wanted>(*node);
-    }
-  }
-  return nullptr;
+  const detail::Node* found =
+      detail::find_in_tree(detail::NodeAccess::node(error),
+                           [](const detail::Node& node) { return node.has_type<Wanted>(); });
+  return found == nullptr ? nullptr : &detail::value_in<Wanted>(*found);
 }
 
 template <error Target>
@@ -93,13 +93,10 @@ requires std::copyable<Target>
 bool is_in_chain(const AnyError& error, const Target& target) {
   if constexpr (std::is_same_v<Target, AnyError>) {
     const detail::Node* wanted = detail::NodeAccess::node(target);
-    for (const detail::Node* node = detail::NodeAccess::node(error); node != nullptr;
-         node = node->cause()) {
-      if (node == wanted || node->says_same_as(target)) {
-        return true;
-      }
-    }
-    return false;
+    return detail::find_in_tree(detail::NodeAccess::node(error),
+                                [wanted, &target](const detail::Node& node) {
+                                  return &node == wanted || node.says_same_as(target);
+                                }) != nullptr;
   } else {
     // A plain value is nowhere in the chain as an object, so only the errors'
     // own tests can answer; they are asked about it as an `AnyError`.

@@ -5,20 +5,35 @@
 // a line, outermost first, so that a log tells which call added which layer:
 // a wrap as its format's own text with `%w` where its cause's message goes, a
 // value as its own message, and either followed by " at FILE:LINE" when the
-// place that made it is known.
+// place that made it is known. Under an error, indented, come the places it
+// was passed up from while it was on top of its chain (trace.hpp), the
+// latest first, as the chain itself is shown from the outside in.
 //
 //     reading settings.toml (attempt 2): %w at src/sync.cpp:41
+//       passed up at src/main.cpp:12 in run
 //     missing field: Test1 at src/sync.cpp:17
+//       passed up at src/sync.cpp:30 in read_settings
+//
+// An error with several causes has a `%w` for each (the line feeds between
+// a joined error's causes shown as `\n`), and its causes come below it in
+// order, each with everything below it, indented two spaces further:
+//
+//     checking settings: %w at src/check.cpp:8
+//     %w\n%w at src/check.cpp:7
+//       missing field: host at src/check.cpp:5
+//       missing field: port at src/check.cpp:6
 #pragma once
 
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "error_chain/any_error.hpp"
 #include "error_chain/detail/node.hpp"
+#include "error_chain/detail/tree_walk.hpp"
 
 namespace error_chain {
 
@@ -33,24 +48,81 @@ inline void append_render(const AnyError& error, std::string& out);
 
 namespace detail {
 
-// Calls `write` with each piece of the line for `node`.
+// Calls `write` with `text`, each line feed in it as the two characters
+// `\n`, so that the text between two causes keeps its error on one line.
 template <class Write>
-void for_each_piece_of_line(const Node& node, Write& write) {
+void write_text_on_one_line(std::string_view text, Write& write) {
+  for (std::size_t line_feed = text.find('\n'); line_feed != std::string_view::npos;
+       line_feed = text.find('\n')) {
+    write(text.substr(0, line_feed));
+    write("\\n");
+    text.remove_prefix(line_feed + 1);
+  }
+  write(text);
+}
+
+// Calls `write` with the decimal digits of `number`.
+template <class Write>
+void write_decimal(std::uint_least32_t number, Write& write) {
+  std::array<char, 10> digits{};  // any 32-bit number
+  const std::to_chars_result written =
+      std::to_chars(digits.data(), digits.data() + digits.size(), number);
+  write(std::string_view(digits.data(), static_cast<std::size_t>(written.ptr - digits.data())));
+}
+
+// Calls `write` with `count` spaces, a few at a time.
+template <class Write>
+void write_indent(std::size_t count, Write& write) {
+  constexpr std::string_view spaces = "                ";
+  for (; count > spaces.size(); count -= spaces.size()) {
+    write(spaces);
+  }
+  write(spaces.substr(0, count));
+}
+
+// Calls `write` with each piece of the line for `node`, indented by
+// `indent`, and of the lines of its trace, the latest step first.
+template <class Write>
+void for_each_piece_of_line(const Node& node, std::size_t indent, Write& write) {
+  write_indent(indent, write);
   write(node.before_cause());
   if (!node.message_is_whole()) {
     write("%w");
+    if (const FurtherCause* further = node.further_causes(); further != nullptr) {
+      for (; further->cause != nullptr; ++further) {  // NOLINT(*-pointer-arithmetic)
+        write_text_on_one_line(further->text_before, write);
+        write("%w");
+      }
+    }
     write(node.after_cause());
   }
   if (const SourceLocation where = node.location(); where.known()) {
-    std::array<char, 10> digits{};  // any 32-bit line number
-    const std::to_chars_result written =
-        std::to_chars(digits.data(), digits.data() + digits.size(), where.line());
     write(" at ");
     write(where.file());
     write(":");
-    write(std::string_view(digits.data(), static_cast<std::size_t>(written.ptr - digits.data())));
+    write_decimal(where.line(), write);
   }
   write("\n");
+  for (const TraceEntry* step = node.latest_step(); step != nullptr; step = step->earlier) {
+    write_indent(indent + 2, write);
+    write("passed up at ");
+    write(std::string_view(step->file));
+    write(":");
+    write_decimal(step->line, write);
+    if (step->function != nullptr && *step->function != '\0') {
+      write(" in ");
+      write(std::string_view(step->function));
+    }
+    write("\n");
+  }
+}
+
+// Calls `write` with each piece of the render of the tree below `top`.
+template <class Write>
+void for_each_piece_of_render(const Node* top, Write& write) {
+  for (TreeWalk walk(top); walk.node() != nullptr; walk.advance()) {
+    for_each_piece_of_line(*walk.node(), 2 * walk.depth(), write);
+  }
 }
 
 }  // namespace detail
@@ -59,14 +131,10 @@ inline void append_render(const AnyError& error, std::string& out) {
   const detail::Node* top = detail::NodeAccess::node(error);
   std::size_t size = 0;
   auto count = [&size](std::string_view piece) { size += piece.size(); };
-  for (const detail::Node* node = top; node != nullptr; node = node->cause()) {
-    detail::for_each_piece_of_line(*node, count);
-  }
+  detail::for_each_piece_of_render(top, count);
   out.reserve(out.size() + size);
   auto append = [&out](std::string_view piece) { out.append(piece); };
-  for (const detail::Node* node = top; node != nullptr; node = node->cause()) {
-    detail::for_each_piece_of_line(*node, append);
-  }
+  detail::for_each_piece_of_render(top, append);
 }
 
 inline std::string render(const AnyError& error) {

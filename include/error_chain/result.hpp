@@ -51,6 +51,7 @@
 #include "error_chain/error_exception.hpp"
 #include "error_chain/format.hpp"
 #include "error_chain/source_location.hpp"
+#include "error_chain/trace.hpp"
 #include "error_chain/wrap.hpp"
 
 namespace error_chain {
@@ -69,6 +70,14 @@ namespace detail {
 // An error on its way up to the caller, which any `Result` takes as it is.
 struct Propagated {
   AnyError error;
+
+  // `error`, with `step` recorded in its trace; nowhere records nothing.
+  [[nodiscard]] static Propagated passed_up(AnyError error, const TraceStep& step) noexcept {
+    if (const Node* top = NodeAccess::node(error); top != nullptr && step.file != nullptr) {
+      top->record_step(step);
+    }
+    return {std::move(error)};
+  }
 
   // Anything but a `Result` that is asked to take one was returned from by
   // the propagation macros, whose function must return a `Result`.
@@ -638,15 +647,18 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
   // ---- propagation --------------------------------------------------------
 
   // For propagating by hand: the held error, taken, for the caller's
-  // `Result`. Called on a value it aborts.
-  [[nodiscard]] detail::Propagated propagate() && noexcept {
+  // `Result`, with `step`, the place of the call, recorded in its trace.
+  // Called on a value it aborts.
+  [[nodiscard]] detail::Propagated propagate(TraceStep step = TraceStep::current()) && noexcept {
     require_error();
-    return {this->take_error()};
+    return detail::Propagated::passed_up(this->take_error(), step);
   }
-  // The same, with the error shared.
-  [[nodiscard]] detail::Propagated propagate() const& noexcept {
+  // The same, with the error shared: as this `Result` still holds it, the
+  // step is not recorded, only counted (see trace.hpp).
+  [[nodiscard]] detail::Propagated propagate(
+      TraceStep step = TraceStep::current()) const& noexcept {
     require_error();
-    return {this->error_here()};
+    return detail::Propagated::passed_up(this->error_here(), step);
   }
   // For the propagation macros, once they have checked: the held value.
   template <class Self = T>

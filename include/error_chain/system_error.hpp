@@ -22,6 +22,7 @@
 
 #include "error_chain/any_error.hpp"
 #include "error_chain/detail/node.hpp"
+#include "error_chain/detail/tree_walk.hpp"
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/format.hpp"
 
@@ -100,13 +101,11 @@ inline bool SystemError::Is(const AnyError& target) const noexcept {
 }
 
 inline bool has_condition(const AnyError& error, const std::error_condition& condition) noexcept {
-  for (const detail::Node* node = detail::NodeAccess::node(error); node != nullptr;
-       node = node->cause()) {
-    if (node->has_type<SystemError>() && detail::value_in<SystemError>(*node).code() == condition) {
-      return true;
-    }
-  }
-  return false;
+  return detail::find_in_tree(detail::NodeAccess::node(error),
+                              [&condition](const detail::Node& node) {
+                                return node.has_type<SystemError>() &&
+                                       detail::value_in<SystemError>(node).code() == condition;
+                              }) != nullptr;
 }
 
 inline std::error_code first_error_code(const AnyError& error) noexcept {

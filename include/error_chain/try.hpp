@@ -6,7 +6,8 @@
 // `ERROR_CHAIN_TRY_ASSIGN(target, expression)` also declares or assigns
 // `target` with its value otherwise. The enclosing function (or lambda) must
 // declare a `Result` return type: anywhere else the return does not compile,
-// and says why. Included by result.hpp.
+// and says why. Each macro that passes an error up records where, in the
+// error's trace (trace.hpp). Included by result.hpp.
 #pragma once
 
 #include <type_traits>
@@ -26,15 +27,17 @@ struct PropagationAccess {
     return result.has_value();
   }
 
-  // The error to return: taken from a `Result` the macro holds itself, which
-  // nobody sees again; taken from an rvalue of the caller's, which keeps the
-  // stand-in that a move leaves; shared from an lvalue.
+  // The error to return, with `step` recorded in its trace: taken from a
+  // `Result` the macro holds itself, which nobody sees again; taken from an
+  // rvalue of the caller's, which keeps the stand-in that a move leaves;
+  // shared from an lvalue, which therefore records no step.
   template <class Held>
-  [[nodiscard]] static Propagated pass_up(std::remove_reference_t<Held>& result) noexcept {
+  [[nodiscard]] static Propagated pass_up(std::remove_reference_t<Held>& result,
+                                          const TraceStep& step) noexcept {
     if constexpr (!std::is_reference_v<Held> && !std::is_const_v<Held>) {
-      return {result.take_error_of_expiring()};
+      return Propagated::passed_up(result.take_error_of_expiring(), step);
     } else {
-      return std::forward<Held>(result).propagate();
+      return std::forward<Held>(result).propagate(step);
     }
   }
 
@@ -68,20 +71,31 @@ struct PropagationAccess {
 // reference: `decltype(auto)` of the parenthesized expression tells which.
 // The return is a braced list, so that a lambda without a declared return
 // type cannot deduce a type from it.
-#define ERROR_CHAIN_DETAIL_TRY(result, ...)                                            \
-  if (decltype(auto) result = (__VA_ARGS__);                                           \
-      ::error_chain::detail::PropagationAccess::holds_value<decltype(result)>(result)) \
-      [[likely]] {                                                                     \
-  } else                                                                               \
-    return { ::error_chain::detail::PropagationAccess::pass_up<decltype(result)>(result) }
+#define ERROR_CHAIN_DETAIL_TRY(result, ...)                                                        \
+  if (decltype(auto) result = (__VA_ARGS__);                                                       \
+      ::error_chain::detail::PropagationAccess::holds_value<decltype(result)>(result))             \
+      [[likely]] {                                                                                 \
+  } else                                                                                           \
+    return {                                                                                       \
+      ::error_chain::detail::PropagationAccess::pass_up<decltype(result)>(result,                  \
+                                                                          ERROR_CHAIN_DETAIL_STEP) \
+    }
 
-#define ERROR_CHAIN_DETAIL_TRY_ASSIGN(result, expression, ...)                            \
-  decltype(auto) result = (expression);                                                   \
-  if (!::error_chain::detail::PropagationAccess::holds_value<decltype(result)>(result))   \
-      [[unlikely]] {                                                                      \
-    return {::error_chain::detail::PropagationAccess::pass_up<decltype(result)>(result)}; \
-  }                                                                                       \
+#define ERROR_CHAIN_DETAIL_TRY_ASSIGN(result, expression, ...)                          \
+  decltype(auto) result = (expression);                                                 \
+  if (!::error_chain::detail::PropagationAccess::holds_value<decltype(result)>(result)) \
+      [[unlikely]] {                                                                    \
+    return {::error_chain::detail::PropagationAccess::pass_up<decltype(result)>(        \
+        result, ERROR_CHAIN_DETAIL_STEP)};                                              \
+  }                                                                                     \
   __VA_ARGS__ = ::error_chain::detail::PropagationAccess::value<decltype(result)>(result)
+
+// The place a macro passes an error up from, or nowhere when traces are off.
+#if ERROR_CHAIN_DETAIL_TRACES
+#define ERROR_CHAIN_DETAIL_STEP ::error_chain::TraceStep::current()
+#else
+#define ERROR_CHAIN_DETAIL_STEP ::error_chain::TraceStep()
+#endif
 
 #define ERROR_CHAIN_DETAIL_NAME(prefix, counter) ERROR_CHAIN_DETAIL_JOIN(prefix, counter)
 #define ERROR_CHAIN_DETAIL_JOIN(prefix, counter) prefix##counter

@@ -9,7 +9,8 @@ execute_process(
     -ex "print bad" -ex "print done" -ex "print owning" -ex "print with_nul"
     -ex "set print elements 20" -ex "print deep"
     -ex "set var ((error_chain::detail::Node*)cyclic.node_)->cause_ = cyclic.node_"
-    -ex "print cyclic" -ex "print moved_from" ${PROGRAM}
+    -ex "print cyclic" -ex "print moved_from" -ex "set print elements 200" -ex "set width 0"
+    -ex "print passed" ${PROGRAM}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "gdb failed (${result}):\n${output}\n${errors}")
@@ -25,7 +26,9 @@ set(expected
   [[$8 = depth 1, "missing a\0b"]]
   [[$9 = depth more than 20, "xxxxxxxxxxxxxxxxxxxx..." = {"x%w", "x%w", "x%w"]]
   [[$10 = depth 1, then a cycle, "loop ..." = {"loop %w"}]]
-  [[$11 = value = {value = 8}]])
+  [[$11 = value = {value = 8}]]
+  [[$12 = error = {error = depth 1, "missing port" = {{field = "port", line = 4}, "passed up at ]]
+  [[printed.cpp:30 in passes_it_up"}}]])
 foreach(line IN LISTS expected)
   string(FIND "${output}" "${line}" at)
   if(at EQUAL -1)

@@ -24,6 +24,13 @@ struct Owning {
   [[nodiscard]] const error_chain::AnyError& cause() const { return reason; }
 };
 
+error_chain::Result<int> missing_port() { return Missing{"port", 4}; }
+
+error_chain::Result<int> passes_it_up() {
+  ERROR_CHAIN_TRY(missing_port());
+  return 0;
+}
+
 // Not inlined, so that gdb can stop in it and look at its caller's frame.
 [[gnu::noinline]] void stop_here() { asm volatile(""); }  // NOLINT(hicpp-no-assembler)
 
@@ -47,9 +54,10 @@ int main() {
   const error_chain::AnyError cyclic = error_chain::wrap("loop %w", Missing{"c", 2});
   error_chain::Result<int> moved_from = 8;
   const error_chain::Result<int> taker = std::move(moved_from);
+  const error_chain::Result<int> passed = passes_it_up();
   stop_here();
   return good.has_value() && done.has_value() && !bad.has_value() && !none && owning && with_nul &&
-                 deep && cyclic && taker.has_value()
+                 deep && cyclic && taker.has_value() && !passed.has_value()
              ? 0
              : 1;
 }

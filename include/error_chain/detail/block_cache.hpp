@@ -64,13 +64,13 @@ inline void stand_keeper_by() {
   static_cast<void>(keeper);
 }
 
-// A block of `block_size`: the thread's kept one when it has one. A thread
+// The thread's kept block, handed over, or null when it keeps none. A thread
 // that makes its first error sets its keeper to stand by, so that blocks it
 // keeps go back when it ends. That happens here, while the thread makes an
 // error, not when it first drops one: a drop may come after the thread's own
 // objects are gone (from a static object's destructor, say), and a keeper
 // made then would never be destroyed.
-inline void* take_block() {
+inline void* take_kept_block() noexcept {
   if constexpr (keeps_blocks) {
     KeptBlock& kept = kept_block;
     if (void* block = std::exchange(kept.block, nullptr)) {
@@ -81,7 +81,19 @@ inline void* take_block() {
       stand_keeper_by();
     }
   }
-  return ::operator new(block_size);
+  return nullptr;
+}
+
+// A block of `block_size`: the thread's kept one when it has one.
+inline void* take_block() {
+  void* const block = take_kept_block();
+  return block != nullptr ? block : ::operator new(block_size);
+}
+
+// The same, or null when no memory is left.
+inline void* take_block(std::nothrow_t /*unused*/) noexcept {
+  void* const block = take_kept_block();
+  return block != nullptr ? block : ::operator new(block_size, std::nothrow);
 }
 
 // Gives a block back: kept for the thread's next error when it keeps none

@@ -174,6 +174,15 @@
 #define ERROR_CHAIN_DETAIL_ROOM_LIMIT 0xFFFFFFFFU
 #endif
 
+// Whether the propagation macros record where they pass an error up.
+// `ERROR_CHAIN_NO_TRACES` turns that off; as it changes only what the macros
+// expand to, units built with and without it may share errors and `Result`s.
+#ifdef ERROR_CHAIN_NO_TRACES
+#define ERROR_CHAIN_DETAIL_TRACES 0
+#else
+#define ERROR_CHAIN_DETAIL_TRACES 1
+#endif
+
 // `ERROR_CHAIN_CHECKED` gives every `Result` a mark of whether it was asked
 // about, and so another layout. Translation units built with and without it
 // must never share a `Result`: each mode puts `Result` in an inline namespace

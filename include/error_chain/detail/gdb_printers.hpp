@@ -5,7 +5,8 @@
 // `.debug_gdb_scripts` section, which gdb runs as it loads the program when
 // its auto-load safe-path allows (`add-auto-load-safe-path`). `print` then
 // shows an `AnyError` as its chain's depth and message, with the errors along
-// the chain as its elements (a wrap as its own text, a value as itself), and
+// the chain as its elements (a wrap as its own text, a value as itself, each
+// followed by the places its trace records, as "passed up at" texts), and
 // a `Result` as its value or its error. The linker keeps one copy of the
 // script however many files include it. Define ERROR_CHAIN_NO_GDB_PRINTERS to
 // leave it out.
@@ -88,6 +89,17 @@ asm(R"(
 .ascii "        own += '%w'\n"
 .ascii "    return gdb.Value(own + error_chain_text(node['after_cause_']))\n"
 .ascii "\n"
+.ascii "def error_chain_trace(node, limit):\n"
+.ascii "    steps = []\n"
+.ascii "    step = node['latest_step_']\n"
+.ascii "    while int(step) != 0 and len(steps) < limit:\n"
+.ascii "        text = 'passed up at ' + step['file'].string() + ':' + str(int(step['line']))\n"
+.ascii "        if int(step['function']) != 0:\n"
+.ascii "            text += ' in ' + step['function'].string()\n"
+.ascii "        steps.append(gdb.Value(text))\n"
+.ascii "        step = step['earlier']\n"
+.ascii "    return steps\n"
+.ascii "\n"
 .ascii "class ErrorChainAnyErrorPrinter:\n"
 .ascii "    def __init__(self, value):\n"
 .ascii "        self.node = value['node_']\n"
@@ -105,9 +117,13 @@ asm(R"(
 .ascii "        nodes, ending = error_chain_walk(self.node, error_chain_limit())\n"
 .ascii "        causes = [int(node) for node in nodes[1:] if int(node) not in error_chain_shown]\n"
 .ascii "        error_chain_shown.update(causes)\n"
+.ascii "        limit = error_chain_limit()\n"
+.ascii "        index = 0\n"
 .ascii "        try:\n"
-.ascii "            for index, node in enumerate(nodes):\n"
-.ascii "                yield '[%d]' % index, error_chain_entry(node)\n"
+.ascii "            for node in nodes:\n"
+.ascii "                for entry in [error_chain_entry(node)] + error_chain_trace(node, limit):\n"
+.ascii "                    yield '[%d]' % index, entry\n"
+.ascii "                    index += 1\n"
 .ascii "        finally:\n"
 .ascii "            error_chain_shown.difference_update(causes)\n"
 .ascii "\n"

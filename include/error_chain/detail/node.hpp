@@ -28,6 +28,7 @@
 #include "error_chain/detail/node_memory.hpp"
 #include "error_chain/detail/type_identity.hpp"
 #include "error_chain/source_location.hpp"
+#include "error_chain/trace.hpp"
 
 namespace error_chain {
 class AnyError;
@@ -46,6 +47,32 @@ inline bool single_threaded() noexcept {
   return false;
 #endif
 }
+
+// One step of an error's trace, in the error that was on top of its chain
+// then; the steps are linked from the latest to the earliest. Steps past the
+// room of the error's allocation fill blocks of their own, one after another:
+// `free_after` counts the free places after a step in its block.
+struct TraceEntry {
+  const char* file;
+  const char* function;
+  const TraceEntry* earlier;
+  std::uint_least32_t line;
+  std::uint16_t free_after;
+  // Whether the step is the first in a block of its own, which it gives back.
+  bool starts_block;
+};
+
+class Node;
+
+// A cause of an error after its first, and the text its message writes
+// before that cause's message. An error with several causes keeps these in
+// its allocation, in order, ended by one whose `cause` is null.
+struct FurtherCause {
+  const Node* cause;
+  std::string_view text_before;
+};
+
+inline constexpr std::size_t trace_entries_per_block = block_size / sizeof(TraceEntry);
 
 // Its destructor is virtual, for `release` to reach the derived one, and
 // protected, as nothing else may destroy a node.
@@ -70,11 +97,17 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
     }
   }
 
+  // The first cause, or null for an error without one.
   [[nodiscard]] const Node* cause() const noexcept { return cause_; }
 
+  // The causes after the first, ended by an entry without a cause; null when
+  // the error has at most one.
+  [[nodiscard]] const FurtherCause* further_causes() const noexcept { return further_causes_; }
+
   // This error's part of its chain's message: the text written before the
-  // cause's message and the text written after it. When `message_is_whole`,
-  // the cause's message, if any, is already in it.
+  // cause's message and the text written after it (after the last cause's,
+  // for an error with several, whose texts between causes come with them).
+  // When `message_is_whole`, the causes' messages are already in it.
   [[nodiscard]] std::string_view before_cause() const noexcept { return before_cause_; }
   [[nodiscard]] std::string_view after_cause() const noexcept { return after_cause_; }
   [[nodiscard]] bool message_is_whole() const noexcept { return message_is_whole_; }
@@ -107,6 +140,25 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
     return references_.load(std::memory_order_acquire) == 1;
   }
 
+  // The latest place this error was passed up from, when it was on top of
+  // its chain; null when none was recorded.
+  [[nodiscard]] const TraceEntry* latest_step() const noexcept { return latest_step_; }
+
+  // Records that this error was passed up from `step`, when the caller's
+  // handle is the only one: in the room of its allocation, after the latest
+  // step in its block, or in a new block. A step that others would see, or
+  // that finds no memory, is counted instead.
+  void record_step(const TraceStep& step) const noexcept {
+    if (has_sole_owner()) [[likely]] {
+      if (void* place = room_.take(this, sizeof(TraceEntry), alignof(TraceEntry))) [[likely]] {
+        latest_step_ =
+            ::new (place) TraceEntry{step.file, step.function, latest_step_, step.line, 0, false};
+        return;
+      }
+    }
+    record_step_elsewhere(step);
+  }
+
   // Whether this error says, through its own sameness test, that it is the
   // same as `target`; false for errors without one.
   [[nodiscard]] virtual bool says_same_as(const AnyError& target) const = 0;
@@ -120,30 +172,10 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   }
 
   // Gives up one reference to `node`, and destroys every node that thereby
-  // loses its last one, going down the chain without recursion. Every node
-  // holds a reference of its own to its cause, so a value inside it that also
-  // holds the cause merely gives up its one on destruction, never the last.
+  // loses its last one.
   friend void release(const Node* node) noexcept {
-    while (node != nullptr && node->give_up_reference()) {
-      const Node* next = node->cause_;
-      [[maybe_unused]] void* const memory = node->allocation_kind_ == Allocation::shared
-                                                ? nullptr
-                                                : const_cast<Node*>(node);  // NOLINT(*-const-cast)
-      [[maybe_unused]] const Allocation allocation{node->allocation_kind_,
-                                                   std::size_t{1} << node->alignment_shift_};
-      if (node->holds_value_) {
-        node->~Node();
-      }
-      // clang's static analyzer follows no reference counts: it would take
-      // every handle's release for the last one and report each later use of
-      // the node. It is shown the allocation, not the freeing, which the
-      // counts decide.
-#if !ERROR_CHAIN_DETAIL_STATIC_ANALYSIS
-      if (memory != nullptr) {
-        free_node_memory(memory, allocation);
-      }
-#endif
-      node = next;
+    if (node != nullptr && node->give_up_reference()) {
+      destroy_tree(node);
     }
   }
 
@@ -194,10 +226,119 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
                     (message_is_whole_ || cause == nullptr ? 0 : cause->message_size_);
   }
 
+  // Links a node to its causes after the first, taking over one reference to
+  // each that the caller held; `further` must outlive the node, in its own
+  // allocation (never one it shares), and must not be empty.
+  constexpr void link_further_causes(const FurtherCause* further) noexcept {
+    further_causes_ = further;
+    for (; further->cause != nullptr; ++further) {  // NOLINT(*-pointer-arithmetic)
+      message_size_ +=
+          further->text_before.size() + (message_is_whole_ ? 0 : further->cause->message_size_);
+    }
+  }
+
  private:
+  // Destroys `top`, which has lost its last reference, and every error below
+  // it that thereby loses its last one, without recursion: the stack stays
+  // the same whatever the depth and breadth. Every node holds a reference of
+  // its own to each cause, so a value inside it that also holds a cause
+  // merely gives up its one on destruction, never the last. An error with
+  // several causes is destroyed once its causes after the first have been
+  // given up: until then it waits on a list linked through its own first
+  // cause field, which it no longer needs, with its further causes as the
+  // place it has reached. Out of line, so that the check before it, which
+  // is all that most drops of a handle run, stays small wherever it is.
+  ERROR_CHAIN_DETAIL_NOINLINE static void destroy_tree(const Node* top) noexcept {
+    Node* waiting = nullptr;
+    const Node* node = top;
+    for (;;) {
+      while (node != nullptr) {
+        const Node* const next = node->cause_;
+        if (node->further_causes_ != nullptr) {
+          Node* const dead = const_cast<Node*>(node);  // NOLINT(*-const-cast): no handle is left
+          dead->cause_ = waiting;
+          waiting = dead;
+        } else {
+          destroy(node);
+        }
+        node = next != nullptr && next->give_up_reference() ? next : nullptr;
+      }
+      if (waiting == nullptr) {
+        return;
+      }
+      const FurtherCause* const further = waiting->further_causes_;
+      if (further->cause == nullptr) {
+        Node* const done = waiting;
+        waiting = const_cast<Node*>(done->cause_);  // NOLINT(*-const-cast)
+        destroy(done);
+      } else {
+        waiting->further_causes_ = further + 1;  // NOLINT(*-pointer-arithmetic)
+        node = further->cause->give_up_reference() ? further->cause : nullptr;
+      }
+    }
+  }
+
+  // Destroys `node`, which has lost its last reference and whose causes are
+  // taken care of, and gives back its trace's blocks and its allocation.
+  static void destroy(const Node* node) noexcept {
+    // Steps are given back from the latest on, so a block is given back
+    // after every later step in it has been read, and before the
+    // allocation, where the first steps may be.
+    for (const TraceEntry* step = node->latest_step_; step != nullptr;) {
+      const TraceEntry* const earlier = step->earlier;
+      if (step->starts_block) {
+        give_back_block(const_cast<TraceEntry*>(step));  // NOLINT(*-const-cast)
+      }
+      step = earlier;
+    }
+    [[maybe_unused]] void* const memory = node->allocation_kind_ == Allocation::shared
+                                              ? nullptr
+                                              : const_cast<Node*>(node);  // NOLINT(*-const-cast)
+    [[maybe_unused]] const Allocation allocation{node->allocation_kind_,
+                                                 std::size_t{1} << node->alignment_shift_};
+    if (node->holds_value_) {
+      node->~Node();
+    }
+    // clang's static analyzer follows no reference counts: it would take
+    // every handle's release for the last one and report each later use of
+    // the node. It is shown the allocation, not the freeing, which the
+    // counts decide.
+#if !ERROR_CHAIN_DETAIL_STATIC_ANALYSIS
+    if (memory != nullptr) {
+      free_node_memory(memory, allocation);
+    }
+#endif
+  }
+
+  // Records `step` where `record_step` found no room for it.
+  ERROR_CHAIN_DETAIL_COLD void record_step_elsewhere(const TraceStep& step) const noexcept {
+    if (!has_sole_owner()) {
+      ++unrecorded_steps;
+      return;
+    }
+    const TraceEntry* const latest = latest_step_;
+    if (latest != nullptr && latest->free_after != 0) {
+      void* const place =
+          const_cast<TraceEntry*>(latest) + 1;  // NOLINT(*-const-cast,*-pointer-arithmetic)
+      latest_step_ = ::new (place) TraceEntry{step.file,
+                                              step.function,
+                                              latest,
+                                              step.line,
+                                              static_cast<std::uint16_t>(latest->free_after - 1),
+                                              false};
+    } else if (void* const block = take_block(std::nothrow); block != nullptr) {
+      latest_step_ = ::new (block) TraceEntry{
+          step.file, step.function, latest, step.line, trace_entries_per_block - 1, true};
+    } else {
+      ++unrecorded_steps;
+    }
+  }
+
   mutable std::atomic<std::size_t> references_{1};
   const TypeIdentity* type_;
   const Node* cause_;
+  // Changed only while the node is being destroyed, by `destroy_tree`.
+  const FurtherCause* further_causes_ = nullptr;
   // Kept rather than summed along the chain, so that reading a message, and
   // checking whether a message ends with its cause's, walks it once.
   std::size_t message_size_ = 0;
@@ -214,6 +355,8 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   // The one part of a node that changes once it is made, and only while a
   // single handle holds it: it belongs to the allocation, not to the error.
   mutable KeptRoom room_;
+  // Written, like the room, only while a single handle holds the node.
+  mutable const TraceEntry* latest_step_ = nullptr;
 };
 
 }  // namespace error_chain::detail

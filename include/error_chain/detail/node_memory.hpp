@@ -99,6 +99,22 @@ class KeptRoom {
 
   [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
 
+  // The first `bytes` of the room of `node`, the node that recorded it, after
+  // padding to `alignment`, no more than the node's own; null, and the room
+  // unchanged, when they do not fit. Cheaper than `of`, then `Room::take`,
+  // then a new `KeptRoom`, as what is left needs no check against the limit.
+  [[nodiscard]] char* take(const void* node, std::size_t bytes, std::size_t alignment) noexcept {
+    const std::size_t start = aligned(offset_, alignment);
+    const std::size_t end = std::size_t{offset_} + size_;
+    if (start + bytes > end) {
+      return nullptr;
+    }
+    offset_ = static_cast<std::uint32_t>(start + bytes);
+    size_ = static_cast<std::uint32_t>(end - offset_);
+    // NOLINTNEXTLINE(*-const-cast,*-pointer-arithmetic)
+    return const_cast<char*>(static_cast<const char*>(node)) + start;
+  }
+
   // The room, for `node`, the node that recorded it. The allocation is
   // writable memory, although the node in it is const to its readers.
   [[nodiscard]] Room of(const void* node) const noexcept {

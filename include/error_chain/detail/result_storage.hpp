@@ -449,9 +449,7 @@ inline void abort_with(const char* what, const AnyError& error) noexcept {
   };
   write(what);
   write("\n");
-  for (const Node* node = NodeAccess::node(error); node != nullptr; node = node->cause()) {
-    for_each_piece_of_line(*node, write);
-  }
+  for_each_piece_of_render(NodeAccess::node(error), write);
   std::abort();
 }
 

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: BSL-1.0
+// Walking the errors below an error: depth first, in pre-order, causes in
+// their order, so that a chain of single causes is walked top to bottom.
+//
+// Errors are immutable and shared, with no link to the errors they caused, so
+// a walk keeps, for each error with several causes on its way down, where it
+// has got to among them. The first sixteen such places are kept on the walk's
+// own stack, which is all that a tree ever needs unless errors with several
+// causes are nested more than sixteen deep in causes that are not their
+// parents' last; places past those are kept in a buffer that each thread
+// keeps for its later walks, grown when a walk first needs more.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "error_chain/detail/node.hpp"
+
+namespace error_chain::detail {
+
+// A place in a walk to come back to: the next of an error's further causes,
+// the depth of the error that has them, and, for walks that need it, where
+// the next cause's text goes.
+struct PendingCause {
+  const FurtherCause* next;
+  std::size_t depth;
+  std::size_t offset;
+};
+
+// The places a walk has to come back to, the latest on top.
+class PendingCauses {
+ public:
+  PendingCauses() noexcept = default;
+  PendingCauses(const PendingCauses&) = delete;
+  PendingCauses& operator=(const PendingCauses&) = delete;
+  PendingCauses(PendingCauses&&) = delete;
+  PendingCauses& operator=(PendingCauses&&) = delete;
+  ~PendingCauses() {
+    if (count_ > near_.size()) {
+      spilled().resize(spilled_from_);
+    }
+  }
+
+  [[nodiscard]] bool empty() const noexcept { return count_ == 0; }
+
+  void push(const PendingCause& pending) {
+    if (count_ < near_.size()) [[likely]] {
+      near_[count_] = pending;  // NOLINT(*-constant-array-index)
+    } else {
+      std::vector<PendingCause>& far = spilled();
+      if (count_ == near_.size()) {
+        spilled_from_ = far.size();
+      }
+      far.push_back(pending);
+    }
+    ++count_;
+  }
+
+  [[nodiscard]] PendingCause& top() noexcept {
+    // NOLINTNEXTLINE(*-constant-array-index)
+    return count_ <= near_.size() ? near_[count_ - 1] : spilled().back();
+  }
+
+  void pop() noexcept {
+    if (count_ > near_.size()) {
+      spilled().pop_back();
+    }
+    --count_;
+  }
+
+ private:
+  // The thread's buffer for places past the first sixteen. Walks on one
+  // thread nest (a sameness test may search), each above the one it runs
+  // in, and each takes back only what it added.
+  static std::vector<PendingCause>& spilled() noexcept {
+    thread_local std::vector<PendingCause> buffer;
+    return buffer;
+  }
+
+  std::array<PendingCause, 16> near_;
+  std::size_t count_ = 0;
+  std::size_t spilled_from_ = 0;
+};
+
+// A walk over the errors below `top`, `top` included.
+class TreeWalk {
+ public:
+  explicit TreeWalk(const Node* top) noexcept : node_(top) {}
+
+  // The error the walk is at; null once every error has been visited.
+  [[nodiscard]] const Node* node() const noexcept { return node_; }
+
+  // How many errors with several causes lie above this one on the way down.
+  [[nodiscard]] std::size_t depth() const noexcept { return depth_; }
+
+  // Moves on to the next error.
+  void advance() {
+    const Node* next = node_->cause();
+    if (const FurtherCause* further = node_->further_causes(); further != nullptr) [[unlikely]] {
+      pending_.push({further, depth_, 0});
+      ++depth_;
+    }
+    if (next == nullptr) [[unlikely]] {
+      next = back_to_pending();
+    }
+    node_ = next;
+  }
+
+ private:
+  // The next cause that an error above is waiting to have visited, or null
+  // when none is.
+  const Node* back_to_pending() noexcept {
+    if (pending_.empty()) {
+      return nullptr;
+    }
+    PendingCause& pending = pending_.top();
+    const Node* const next = pending.next->cause;
+    depth_ = pending.depth + 1;
+    ++pending.next;  // NOLINT(*-pointer-arithmetic)
+    if (pending.next->cause == nullptr) {
+      pending_.pop();
+    }
+    return next;
+  }
+
+  const Node* node_;
+  std::size_t depth_ = 0;
+  PendingCauses pending_;
+};
+
+// The first error below `top`, `top` included, for which `wanted` answers
+// true, or null.
+template <class Wanted>
+const Node* find_in_tree(const Node* top, Wanted&& wanted) {
+  for (TreeWalk walk(top); walk.node() != nullptr; walk.advance()) {
+    if (wanted(*walk.node())) {
+      return walk.node();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace error_chain::detail

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: BSL-1.0
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "error_chain/find_in_chain.hpp"
+#include "error_chain/render.hpp"
+#include "error_chain/result.hpp"
+#include "error_chain/trace.hpp"
+#include "field_errors.hpp"
+#include "trace_off.hpp"
+
+namespace {
+
+using error_chain::AnyError;
+using error_chain::render;
+using error_chain::Result;
+using field_errors::CustomError;
+
+const std::string file = __FILE__;
+
+std::string at(int line) { return " at " + file + ":" + std::to_string(line) + "\n"; }
+std::string passed_up(int line, const std::string& function) {
+  return "  passed up at " + file + ":" + std::to_string(line) + " in " + function + "\n";
+}
+
+const int made_line = __LINE__ + 1;
+Result<int> parse_field() { return CustomError{"port"}; }
+
+const int read_line = __LINE__ + 2;
+Result<int> read_file() {
+  ERROR_CHAIN_TRY_ASSIGN(const int port, parse_field());
+  return port + 1;
+}
+
+const int load_line = __LINE__ + 2;
+Result<int> load_config() {
+  ERROR_CHAIN_TRY(read_file());
+  return 0;
+}
+
+TEST(Trace, RecordsEachFunctionThatPassedTheErrorUpLatestFirst) {
+  const Result<int> loaded = load_config();
+  ASSERT_FALSE(loaded.has_value());
+  EXPECT_EQ(render(loaded.error()), "missing field: port" + at(made_line) +
+                                        passed_up(load_line, "load_config") +
+                                        passed_up(read_line, "read_file"));
+}
+
+TEST(Trace, IsNotPartOfTheErrorForMessagesSearchesOrSameness) {
+  const AnyError made = CustomError{"port"};
+  const Result<int> loaded = load_config();
+  const AnyError& passed = loaded.error();
+  EXPECT_EQ(passed.Error(), made.Error());
+  CustomError found;
+  EXPECT_TRUE(error_chain::find_in_chain(passed, found));
+  EXPECT_EQ(found.fieldName, "port");
+  EXPECT_TRUE(error_chain::is_in_chain(passed, CustomError{"port"}));
+  EXPECT_TRUE(error_chain::is_in_chain(passed, passed));
+  EXPECT_EQ(error_chain::wrap("loading: %w", passed).Error(), "loading: missing field: port");
+}
+
+// A trace belongs to the error on top of the chain at each step: once a
+// caller wraps the error, the steps above go to its wrap.
+TEST(Trace, StepsAfterAWrapGoToTheWrap) {
+  const int wrap_line = __LINE__ + 2;
+  const auto configure = []() -> Result<int> {
+    ERROR_CHAIN_TRY(load_config().wrap_error("configuring: %w"));
+    return 0;
+  };
+  const int run_line = __LINE__ + 2;
+  const auto run = [&configure]() -> Result<int> {
+    ERROR_CHAIN_TRY(configure());
+    return 0;
+  };
+  const std::string text = render(run().error());
+  EXPECT_EQ(text, "configuring: %w" + at(wrap_line) + passed_up(run_line, "operator()") +
+                      passed_up(wrap_line, "operator()") + "missing field: port" + at(made_line) +
+                      passed_up(load_line, "load_config") + passed_up(read_line, "read_file"));
+}
+
+// Both callers hold the same error: a step either took would be seen by the
+// other, so neither is recorded, and both are counted.
+TEST(Trace, ASharedErrorKeepsItsPastAndCountsTheStepsNotRecorded) {
+  const Result<int> loaded = load_config();
+  const std::string before = render(loaded.error());
+  const auto caller = [&loaded]() -> Result<int> {
+    ERROR_CHAIN_TRY(loaded);
+    return 0;
+  };
+  const std::size_t unrecorded = error_chain::unrecorded_trace_steps();
+  const Result<int> first = caller();
+  const Result<int> second = caller();
+  EXPECT_EQ(error_chain::unrecorded_trace_steps(), unrecorded + 2);
+  EXPECT_EQ(render(first.error()), before);
+  EXPECT_EQ(render(second.error()), before);
+  EXPECT_EQ(first.error(), loaded.error());
+}
+
+// Each caller's own wrap is on top of its own chain, so from there on each
+// records its own steps, unseen by the other.
+TEST(Trace, CallersThatWrapASharedErrorEachKeepTheirOwnTrace) {
+  const Result<int> loaded = load_config();
+  const auto caller = [&loaded](const char* who) -> Result<int> {
+    ERROR_CHAIN_TRY(loaded.wrap_error("%s: %w", who));
+    return 0;
+  };
+  const Result<int> first = caller("first");
+  const Result<int> second = caller("second");
+  const std::string first_text = render(first.error());
+  const std::string second_text = render(second.error());
+  EXPECT_NE(first_text.find("first: %w"), std::string::npos);
+  EXPECT_EQ(first_text.find("second"), std::string::npos);
+  EXPECT_EQ(second_text.find("first"), std::string::npos);
+  for (const std::string& text : {first_text, second_text}) {
+    // The wrap's own step, then the shared error's two.
+    std::size_t steps = 0;
+    for (std::size_t at = text.find("passed up"); at != std::string::npos;
+         at = text.find("passed up", at + 1)) {
+      ++steps;
+    }
+    EXPECT_EQ(steps, 3U) << text;
+  }
+}
+
+const int by_hand_line = __LINE__ + 3;
+Result<int> pass_up_by_hand(Result<int> result) {
+  if (!result.has_value()) {
+    return std::move(result).propagate();
+  }
+  return result;
+}
+
+TEST(Trace, PropagateRecordsWhereItIsCalled) {
+  const Result<int> passed = pass_up_by_hand(parse_field());
+  EXPECT_EQ(render(passed.error()),
+            "missing field: port" + at(made_line) + passed_up(by_hand_line, "pass_up_by_hand"));
+}
+
+// Past the room of the error's allocation, steps fill blocks of their own;
+// every one is kept, in order, and all go with the error.
+TEST(Trace, KeepsEveryStepOfALongWayUp) {
+  constexpr int steps = 100;
+  Result<int> result = parse_field();
+  for (int step = 0; step < steps; ++step) {
+    result = std::move(result).propagate(
+        error_chain::TraceStep{"way.cpp", static_cast<std::uint_least32_t>(step + 1), "up"});
+  }
+  std::string expected = "missing field: port" + at(made_line);
+  for (int step = steps; step > 0; --step) {
+    expected += "  passed up at way.cpp:" + std::to_string(step) + " in up\n";
+  }
+  EXPECT_EQ(render(result.error()), expected);
+}
+
+TEST(Trace, AStepWithoutAFunctionNameShowsFileAndLine) {
+  Result<int> result = parse_field();
+  result = std::move(result).propagate(error_chain::TraceStep{"bare.cpp", 7, nullptr});
+  EXPECT_EQ(render(result.error()),
+            "missing field: port" + at(made_line) + "  passed up at bare.cpp:7\n");
+}
+
+TEST(Trace, MacrosRecordNothingWhereTracesAreOff) {
+  const Result<int> passed = trace_off::pass_up(parse_field());
+  EXPECT_EQ(render(passed.error()), "missing field: port" + at(made_line));
+}
+
+}  // namespace
