@@ -28,6 +28,7 @@
 #include "error_chain/fmt.hpp"
 #include "error_chain/format.hpp"
 #include "error_chain/gtest.hpp"
+#include "error_chain/join.hpp"
 #include "error_chain/ostream.hpp"
 #include "error_chain/render.hpp"
 #include "error_chain/result.hpp"

@@ -5,11 +5,13 @@
 // `AnyError` copies a handle to the same immutable error object, never the
 // error itself, and handles may be copied and dropped on any thread. An error
 // may have a cause, another error; following causes gives the error's chain
-// (see wrap.hpp and find_in_chain.hpp). A type of the user's continues a chain
-// when it names its cause through `const AnyError& cause() const`.
+// (see wrap.hpp and find_in_chain.hpp); an error with several causes makes the
+// errors below it a tree (join.hpp). A type of the user's continues a chain
+// when it names its cause through `const AnyError& cause() const`, or its
+// causes through `causes() const`, a range of `AnyError`.
 //
-// Nothing here throws to report an error and nothing needs RTTI. A chain of
-// any depth is dropped with constant stack, and holding an error keeps alive
+// Nothing here throws to report an error and nothing needs RTTI. A tree of
+// any depth and breadth is dropped with constant stack, and holding an error keeps alive
 // only that error and what lies below it.
 #pragma once
 
@@ -42,6 +44,16 @@ template <class Type>
 concept error_with_cause = error<Type> && requires(const Type& value) {
   { value.cause() } -> std::convertible_to<const AnyError&>;
   requires std::same_as<std::remove_cvref_t<decltype(value.cause())>, AnyError>;
+};
+
+// An error type whose values have several causes: `causes()` gives them, in
+// order, as a range of `AnyError` (a `std::span<const AnyError>`, say) that
+// can be read more than once. Its errors that hold none are left out. A type
+// names its causes either through `cause()` or through `causes()`.
+template <class Type>
+concept error_with_causes = error<Type> && requires(const Type& value) {
+  value.causes().begin() != value.causes().end();
+  { *value.causes().begin() } -> std::convertible_to<const AnyError&>;
 };
 
 namespace detail {
@@ -159,6 +171,7 @@ struct NodeAccess {
 struct ProbedNames {
   void Is();
   void cause();
+  void causes();
 };
 
 template <class Type>
@@ -177,6 +190,12 @@ concept has_member_named_cause = requires {
 || (std::is_class_v<Type> && !std::is_final_v<Type> && !requires { &NameProbe<Type>::cause; });
 
 template <class Type>
+concept has_member_named_causes = requires {
+  &Type::causes;
+}
+|| (std::is_class_v<Type> && !std::is_final_v<Type> && !requires { &NameProbe<Type>::causes; });
+
+template <class Type>
 concept has_sameness_test = requires(const Type& value, const AnyError& target) {
   { value.Is(target) } -> std::convertible_to<bool>;
 };
@@ -188,6 +207,12 @@ consteval void check_error_type() {
   static_assert(error_with_cause<Value> || !has_member_named_cause<Value>,
                 "an error type's `cause` must be `const error_chain::AnyError& cause() const` "
                 "(or return an AnyError by value)");
+  static_assert(error_with_causes<Value> || !has_member_named_causes<Value>,
+                "an error type's `causes` must be callable as `causes() const` and return a "
+                "range of error_chain::AnyError that can be read more than once");
+  static_assert(!(has_member_named_cause<Value> && has_member_named_causes<Value>),
+                "an error type names its causes through either `cause()` or `causes()`, not "
+                "both: `causes()` alone for several");
   static_assert(has_sameness_test<Value> || !has_member_named_is<Value>,
                 "an error type's `Is` must be callable as `bool Is(const error_chain::AnyError&) "
                 "const`");
@@ -286,8 +311,28 @@ class ValueText {
           ends_with_message_of(message_, cause)) {
         own_size_ = message_.size() - message_size(cause);
       }
+    } else if constexpr (error_with_causes<Value>) {
+      for (const AnyError& cause : value.causes()) {
+        causes_ += cause ? 1 : 0;
+      }
     }
   }
+
+  // Where the value's parts end in its allocation, with its text at
+  // `text_at`: after the text, or, for a value with several causes, after
+  // the entries for its causes past the first.
+  [[nodiscard]] std::size_t end_at(std::size_t text_at) const noexcept {
+    const std::size_t text_end = text_at + own_size_;
+    return causes_ < 2 ? text_end : further_at(text_at) + causes_ * sizeof(FurtherCause);
+  }
+
+  // Where the entries for the causes past the first go.
+  [[nodiscard]] std::size_t further_at(std::size_t text_at) const noexcept {
+    return aligned(text_at + own_size_, alignof(FurtherCause));
+  }
+
+  // How many of the causes that the value names hold an error.
+  [[nodiscard]] std::size_t causes() const noexcept { return causes_; }
 
   // The text the node keeps.
   [[nodiscard]] std::string_view own_text() const noexcept { return {message_.data(), own_size_}; }
@@ -319,6 +364,7 @@ class ValueText {
   std::string_view message_;
   std::size_t own_size_;
   AnyError cause_;
+  std::size_t causes_ = 0;
 };
 
 // An error value of a type of the user's, followed in its allocation by its
@@ -336,6 +382,34 @@ class ValueNode final : public Node {
   }
 
   [[nodiscard]] const Value& value() const noexcept { return value_; }
+
+  // Links the node to the errors its value names as its causes, sharing the
+  // first `count` that hold one: the first as its cause, the others, when
+  // there are any, in entries placed at `further`, room for `count` of them.
+  void link_causes_of_value(std::size_t count, char* further) {
+    const Node* first = nullptr;
+    std::size_t taken = 0;
+    // NOLINTBEGIN(*-pointer-arithmetic)
+    for (const AnyError& cause : value_.causes()) {
+      if (!cause || taken == count) {
+        continue;
+      }
+      const Node* const node = NodeAccess::share(cause);
+      if (taken == 0) {
+        first = node;
+      } else {
+        ::new (further + (taken - 1) * sizeof(FurtherCause)) FurtherCause{node, {}};
+      }
+      ++taken;
+    }
+    link_cause(first);
+    if (taken >= 2) {
+      ::new (further + (taken - 1) * sizeof(FurtherCause)) FurtherCause{nullptr, {}};
+      // NOLINTNEXTLINE(*-reinterpret-cast): the entries were placed there just above
+      link_further_causes(reinterpret_cast<const FurtherCause*>(further));
+    }
+    // NOLINTEND(*-pointer-arithmetic)
+  }
 
   [[nodiscard]] bool says_same_as(const AnyError& target) const override {
     if constexpr (has_sameness_test<Value>) {
@@ -362,7 +436,8 @@ inline constexpr std::size_t value_node_alignment =
                                                                  : __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
 // Makes a node for a copy of `source`, or for `source` itself when moved in,
-// at the start of `memory` with its own text at `text_at`.
+// at the start of `memory` with its own text at `text_at`, and the rest of
+// its parts after it, up to `text.end_at(text_at)`.
 template <class Value, class Source>
 ValueNode<Value>* make_value_node(const NodeMemory& memory, Source&& source, ValueText& text,
                                   std::size_t text_at, SourceLocation where) {
@@ -371,9 +446,13 @@ ValueNode<Value>* make_value_node(const NodeMemory& memory, Source&& source, Val
   const std::string_view own_text = text.own_text();
   copy_piece(own, own_text);
   // The node owns its memory from here on; `release` gives it back.
-  return ::new (memory.at(0))  // NOLINT(cppcoreguidelines-owning-memory)
+  auto* const node = ::new (memory.at(0))  // NOLINT(cppcoreguidelines-owning-memory)
       ValueNode<Value>(std::forward<Source>(source), {own, own_text.size()}, where,
                        memory.allocation_at(0), text);
+  if constexpr (error_with_causes<Value>) {
+    node->link_causes_of_value(text.causes(), memory.at(text.further_at(text_at)));
+  }
+  return node;
 }
 
 }  // namespace detail
@@ -388,8 +467,7 @@ requires detail::error_other_than_any<std::remove_cvref_t<Value>> AnyError::AnyE
   using Held = std::remove_cvref_t<Value>;
   detail::ValueText text(std::as_const(value));
   const std::size_t text_at = sizeof(detail::ValueNode<Held>);
-  const std::size_t used = text_at + text.own_text().size();
-  detail::NodeMemory memory(used, true, detail::value_node_alignment<Held>);
+  detail::NodeMemory memory(text.end_at(text_at), true, detail::value_node_alignment<Held>);
   node_ = detail::make_value_node<Held>(memory, std::forward<Value>(value), text, text_at, where);
   node_->keep_room(memory.hand_over());
 }

@@ -215,8 +215,7 @@ AnyError wrap_value(Source&& cause, const WrapText& text) {
   const std::size_t wrap_at = aligned(sizeof(ValueNode<Value>), alignof(WrapNode));
   const std::size_t text_at = wrap_at + sizeof(WrapNode);
   const std::size_t value_text_at = text_at + text.own_bytes();
-  const std::size_t used = value_text_at + value_text.own_text().size();
-  NodeMemory memory(used, true, value_node_alignment<Value>);
+  NodeMemory memory(value_text.end_at(value_text_at), true, value_node_alignment<Value>);
   // A context operand may be a part of the value, which is moved next.
   const WrapPieces pieces = text.place(memory.at(text_at));
   const Node* value = make_value_node<Value>(memory, std::forward<Source>(cause), value_text,
