@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: BSL-1.0
-// Chains far deeper than any stack could recurse through, handled on a
-// thread with a small stack: dropping, reading and searching a chain must
-// take constant stack whatever its depth.
+// Chains and trees far deeper, or wider, than any stack could recurse
+// through, handled on a thread with a small stack: dropping, reading,
+// rendering and searching must take constant stack whatever their shape.
 
 #include <gtest/gtest.h>
 #include <pthread.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "error_chain/any_error.hpp"
 #include "error_chain/find_in_chain.hpp"
+#include "error_chain/join.hpp"
 #include "error_chain/render.hpp"
 #include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
@@ -90,6 +93,70 @@ TEST(DeepChains, AreReadAndSearchedWithConstantStack) {
   EXPECT_EQ(std::count(rendered.begin(), rendered.end(), '\n'), layers + 1);
   EXPECT_TRUE(found);
   EXPECT_FALSE(missed);
+}
+
+// The shapes of tree that ask the most of a walk: a million causes side by
+// side; a million joins each the first cause of the one above, so that a
+// walk down has a million places to come back to; and the same with each the
+// last cause, which leaves none. Their leaves are all one error, shared, so
+// that the tree costs what its joins do.
+struct TreeShape {
+  const char* name;
+  AnyError (*build)(std::size_t size);
+};
+
+AnyError wide_tree(std::size_t size) {
+  const std::vector<AnyError> causes(size, AnyError(CustomError{"w"}));
+  return error_chain::join(causes);
+}
+
+AnyError deep_tree_down_first_causes(std::size_t size) {
+  const AnyError leaf = CustomError{"d"};
+  AnyError tree = leaf;
+  for (std::size_t level = 1; level < size; ++level) {
+    tree = error_chain::join(std::move(tree), leaf);
+  }
+  return tree;
+}
+
+AnyError deep_tree_down_last_causes(std::size_t size) {
+  const AnyError leaf = CustomError{"d"};
+  AnyError tree = leaf;
+  for (std::size_t level = 1; level < size; ++level) {
+    tree = error_chain::join(leaf, std::move(tree));
+  }
+  return tree;
+}
+
+TEST(Trees, OfAMillionWideOrDeepAreBuiltReadSearchedAndDroppedWithConstantStack) {
+  constexpr std::size_t size = 1'000'000;
+  const std::array<TreeShape, 3> shapes{{{"wide", wide_tree},
+                                         {"deep down first causes", deep_tree_down_first_causes},
+                                         {"deep down last causes", deep_tree_down_last_causes}}};
+  for (const TreeShape& shape : shapes) {
+    std::size_t message_lines = 0;
+    std::size_t render_lines = 0;
+    bool found = false;
+    bool missed = true;
+    on_small_stack([&] {
+      AnyError tree = shape.build(size);
+      const std::string message = tree.Error();
+      message_lines = static_cast<std::size_t>(std::count(message.begin(), message.end(), '\n'));
+      const std::string rendered = error_chain::render(tree);
+      render_lines = static_cast<std::size_t>(std::count(rendered.begin(), rendered.end(), '\n'));
+      CustomError record;
+      CustomError2 twin;
+      found = error_chain::find_in_chain(tree, record);
+      missed = error_chain::find_in_chain(tree, twin);
+      tree = AnyError();
+    });
+    // Every record's message on its own line; every record and join on one
+    // line of the render.
+    EXPECT_EQ(message_lines, size - 1) << shape.name;
+    EXPECT_EQ(render_lines, shape.build == wide_tree ? size + 1 : 2 * size - 1) << shape.name;
+    EXPECT_TRUE(found) << shape.name;
+    EXPECT_FALSE(missed) << shape.name;
+  }
 }
 
 }  // namespace

@@ -82,7 +82,9 @@ AnyError join_several(std::size_t count, const ForEach& for_each, SourceLocation
   const std::size_t causes_at = aligned(sizeof(JoinNode), alignof(FurtherCause));
   // The causes after the first, and the entry that ends them.
   const std::size_t used = causes_at + count * sizeof(FurtherCause);
-  NodeMemory memory(used, true, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  // A join is seldom wrapped more than once, so its allocation keeps no room
+  // for wraps to grow in: a tree of joins costs no more than its nodes.
+  NodeMemory memory(used, false, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
   char* const causes = memory.at(causes_at);
   const Node* first = nullptr;
   std::size_t placed = 0;

@@ -16,7 +16,8 @@
 //
 // An error with several causes has a `%w` for each (the line feeds between
 // a joined error's causes shown as `\n`), and its causes come below it in
-// order, each with everything below it, indented two spaces further:
+// order, each with everything below it, indented two spaces further (past
+// sixteen levels, a line says its depth instead of going further right):
 //
 //     checking settings: %w at src/check.cpp:8
 //     %w\n%w at src/check.cpp:7
@@ -24,6 +25,7 @@
 //       missing field: port at src/check.cpp:6
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -63,28 +65,39 @@ void write_text_on_one_line(std::string_view text, Write& write) {
 
 // Calls `write` with the decimal digits of `number`.
 template <class Write>
-void write_decimal(std::uint_least32_t number, Write& write) {
-  std::array<char, 10> digits{};  // any 32-bit number
+void write_decimal(std::uint_least64_t number, Write& write) {
+  std::array<char, 20> digits{};  // any 64-bit number
   const std::to_chars_result written =
       std::to_chars(digits.data(), digits.data() + digits.size(), number);
   write(std::string_view(digits.data(), static_cast<std::size_t>(written.ptr - digits.data())));
 }
 
-// Calls `write` with `count` spaces, a few at a time.
+// How many levels of a tree `render` shows by indentation alone: deeper
+// errors are indented as far as that, and their lines say their depth, so
+// that a render stays linear in the size of the tree however deep it is.
+inline constexpr std::size_t indented_levels = 16;
+
+// Calls `write` with the indentation of an error `depth` errors with several
+// causes deep, and with its depth when it is deeper than `indented_levels`.
 template <class Write>
-void write_indent(std::size_t count, Write& write) {
-  constexpr std::string_view spaces = "                ";
-  for (; count > spaces.size(); count -= spaces.size()) {
-    write(spaces);
+void write_indent(std::size_t depth, Write& write) {
+  constexpr std::string_view spaces = "                                ";  // two a level
+  static_assert(spaces.size() == 2 * indented_levels);
+  if (depth <= indented_levels) {
+    write(spaces.substr(0, 2 * depth));
+    return;
   }
-  write(spaces.substr(0, count));
+  write(spaces);
+  write("(depth ");
+  write_decimal(depth, write);
+  write(") ");
 }
 
-// Calls `write` with each piece of the line for `node`, indented by
-// `indent`, and of the lines of its trace, the latest step first.
+// Calls `write` with each piece of the line for `node`, `depth` errors with
+// several causes deep, and of the lines of its trace, the latest step first.
 template <class Write>
-void for_each_piece_of_line(const Node& node, std::size_t indent, Write& write) {
-  write_indent(indent, write);
+void for_each_piece_of_line(const Node& node, std::size_t depth, Write& write) {
+  write_indent(depth, write);
   write(node.before_cause());
   if (!node.message_is_whole()) {
     write("%w");
@@ -104,8 +117,8 @@ void for_each_piece_of_line(const Node& node, std::size_t indent, Write& write) 
   }
   write("\n");
   for (const TraceEntry* step = node.latest_step(); step != nullptr; step = step->earlier) {
-    write_indent(indent + 2, write);
-    write("passed up at ");
+    write_indent(std::min(depth, indented_levels), write);
+    write("  passed up at ");
     write(std::string_view(step->file));
     write(":");
     write_decimal(step->line, write);
@@ -121,7 +134,7 @@ void for_each_piece_of_line(const Node& node, std::size_t indent, Write& write) 
 template <class Write>
 void for_each_piece_of_render(const Node* top, Write& write) {
   for (TreeWalk walk(top); walk.node() != nullptr; walk.advance()) {
-    for_each_piece_of_line(*walk.node(), 2 * walk.depth(), write);
+    for_each_piece_of_line(*walk.node(), walk.depth(), write);
   }
 }
 

@@ -4,9 +4,11 @@
 // well-formed ones that must, which shows that the failures come from those
 // lines alone.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "error_chain/any_error.hpp"
 #include "error_chain/find_in_chain.hpp"
@@ -32,6 +34,19 @@ struct MutableCause {
 #elif MALFORMED == 22
 struct NoMessage {
   std::string text;
+};
+#elif MALFORMED == 36
+struct BothCauses {
+  error_chain::AnyError reason;
+  [[nodiscard]] std::string Error() const { return "both"; }
+  [[nodiscard]] const error_chain::AnyError& cause() const { return reason; }
+  [[nodiscard]] std::span<const error_chain::AnyError> causes() const { return {&reason, 1}; }
+};
+#elif MALFORMED == 37
+struct CausesOfStrings {
+  std::vector<std::string> names;
+  [[nodiscard]] std::string Error() const { return "strings"; }
+  [[nodiscard]] const std::vector<std::string>& causes() const { return names; }
 };
 #elif MALFORMED == 23
 struct SpacedName {
@@ -147,6 +162,10 @@ int main() {
 #elif MALFORMED == 34
   const error_chain::Result<int> failed = record;
   return error_chain::first_in_chain<field_errors::CustomError>(std::move(failed).error()) ? 0 : 1;
+#elif MALFORMED == 36
+  return error_chain::AnyError(BothCauses{}) ? 0 : 1;
+#elif MALFORMED == 37
+  return error_chain::AnyError(CausesOfStrings{}) ? 0 : 1;
 #elif MALFORMED == 35
   return error_chain::first_in_chain<field_errors::CustomError>(field_errors::CustomError{"t"}) ? 0
                                                                                                 : 1;

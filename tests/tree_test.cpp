@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: BSL-1.0
+// Errors with several causes: joins, user types that name several causes,
+// and the tree they make, as messages, renders and searches see it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "error_chain/find_in_chain.hpp"
+#include "error_chain/gtest.hpp"
+#include "error_chain/join.hpp"
+#include "error_chain/render.hpp"
+#include "error_chain/result.hpp"
+#include "error_chain/system_error.hpp"
+#include "error_chain/wrap.hpp"
+
+namespace {
+
+using error_chain::AnyError;
+using error_chain::join;
+using error_chain::render;
+using error_chain::Result;
+using error_chain::wrap;
+
+// An error that notes each time a search asks it whether it is the same as
+// another, so that a test sees the order a search visits errors in.
+struct Mark {
+  int number;
+  std::vector<int>* visits;
+  [[nodiscard]] std::string Error() const { return "mark " + std::to_string(number); }
+  [[nodiscard]] bool Is(const AnyError& /*target*/) const {
+    visits->push_back(number);
+    return false;
+  }
+};
+
+struct Other {
+  [[nodiscard]] const char* Error() const { return "other"; }
+};
+
+// A check that fails with several errors at once, as one error.
+struct Invalid {
+  std::vector<AnyError> problems;
+  [[nodiscard]] std::string Error() const { return std::to_string(problems.size()) + " problems"; }
+  [[nodiscard]] std::span<const AnyError> causes() const { return problems; }
+};
+
+// The tree below, marks numbered in the order a walk depth first, in
+// pre-order, visits them; a walk breadth first would visit 4 before 2.
+//
+//   1: wrap of a join
+//     join
+//       2: wrap of 3
+//         3
+//       join
+//         4
+//         Invalid: 5, 6
+//       7
+AnyError marked_tree(std::vector<int>& visits) {
+  const auto mark = [&visits](int number) { return AnyError(Mark{number, &visits}); };
+  const AnyError second_branch = join(mark(4), AnyError(Invalid{{mark(5), AnyError(), mark(6)}}));
+  return wrap("%w", join(wrap("two: %w", Mark{2, &visits}), second_branch, mark(7)));
+}
+
+TEST(Tree, SearchesWalkDepthFirstInPreOrderCausesInOrder) {
+  std::vector<int> visits;
+  const AnyError tree = marked_tree(visits);
+  EXPECT_FALSE(error_chain::is_in_chain(tree, Other{}));
+  EXPECT_EQ(visits, (std::vector<int>{2, 4, 5, 6, 7}));
+  // The first mark in that order, though 4 is nearer the top than 2.
+  const Mark* first = error_chain::first_in_chain<Mark>(tree);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->number, 2);
+  EXPECT_NE(error_chain::first_in_chain<Invalid>(tree), nullptr);
+  EXPECT_EQ(error_chain::first_in_chain<Other>(tree), nullptr);
+}
+
+TEST(Tree, SameErrorIsFoundInAnyBranch) {
+  std::vector<int> visits;
+  const AnyError last = Mark{9, &visits};
+  const AnyError tree = join(AnyError(Other{}), wrap("a: %w", join(AnyError(Other{}), last)));
+  EXPECT_TRUE(error_chain::is_in_chain(tree, last));
+  EXPECT_FALSE(error_chain::is_in_chain(last, tree));
+}
+
+struct JoinCase {
+  const char* name;
+  std::vector<AnyError> errors;
+  std::string message;
+};
+
+TEST(Join, MessageIsEachCausesMessageOnItsOwnLineSkippingEmptyOnes) {
+  const AnyError host = Other{};
+  const AnyError port = wrap("port: %w", Other{});
+  const std::vector<JoinCase> cases{
+      {"two", {host, port}, "other\nport: other"},
+      {"empty ones skipped",
+       {AnyError(), host, AnyError(), port, AnyError()},
+       "other\nport: other"},
+      {"nested", {join(host, port), host}, "other\nport: other\nother"},
+      {"a cause's own line feeds kept",
+       {AnyError(Invalid{}), wrap("a\nb%w", host)},
+       "0 problems\na\nbother"},
+  };
+  for (const JoinCase& c : cases) {
+    EXPECT_EQ(join(c.errors).Error(), c.message) << c.name;
+  }
+  EXPECT_EQ(wrap("checking: %w!", join(host, port)).Error(), "checking: other\nport: other!");
+}
+
+TEST(Join, OfNothingIsNoErrorAndOfOneIsThatErrorItself) {
+  const AnyError one = Other{};
+  EXPECT_FALSE(join());
+  EXPECT_FALSE(join(AnyError(), AnyError()));
+  EXPECT_FALSE(join(std::vector<AnyError>{}));
+  EXPECT_EQ(join(one), one);
+  EXPECT_EQ(join(AnyError(), one, AnyError()), one);
+  EXPECT_EQ(join(std::vector<AnyError>{AnyError(), one}), one);
+}
+
+TEST(Join, CausesAreTheVeryErrorsGiven) {
+  const AnyError first = Other{};
+  const AnyError second = Other{};
+  const AnyError joined = join(first, second);
+  EXPECT_EQ(joined.cause(), first);
+  EXPECT_TRUE(error_chain::is_in_chain(joined, second));
+}
+
+TEST(Render, DrawsATreeIndentedWithEachErrorsPlace) {
+  const std::string file = __FILE__;
+  const int line = __LINE__ + 1;
+  const AnyError host = Other{};
+  const AnyError port = wrap("port %d: %w", 80, Other{});
+  const AnyError joined = join(host, port);
+  const AnyError checked = wrap("checking: %w", join(joined, AnyError(Invalid{{host}})));
+  const auto at = [&file, line](int offset) {
+    return " at " + file + ":" + std::to_string(line + offset) + "\n";
+  };
+  EXPECT_EQ(render(checked), "checking: %w" + at(3) +         //
+                                 "%w\\n%w" + at(3) +          //
+                                 "  %w\\n%w" + at(2) +        //
+                                 "    other" + at(0) +        //
+                                 "    port 80: %w" + at(1) +  //
+                                 "    other" + at(1) +        //
+                                 "  1 problems" + at(3) +     //
+                                 "  other" + at(0));
+}
+
+// Past sixteen levels a line says its depth, so that a render of a tree as
+// deep as it is wide stays linear in its size.
+TEST(Render, PastSixteenLevelsALineSaysItsDepth) {
+  AnyError tree = Other{};
+  for (int level = 0; level < 20; ++level) {
+    tree = join(std::move(tree), AnyError(Other{}));
+  }
+  const std::string text = render(tree);
+  EXPECT_NE(text.find("\n" + std::string(32, ' ') + "(depth 17) %w\\n%w at "), std::string::npos);
+  EXPECT_NE(text.find("\n" + std::string(32, ' ') + "(depth 20) other at "), std::string::npos);
+  EXPECT_EQ(text.find(std::string(33, ' ')), std::string::npos);
+}
+
+TEST(UserCauses, ATypeWithSeveralCausesIsATreeWithItsOwnMessage) {
+  const AnyError invalid = Invalid{{AnyError(Other{}), AnyError(), wrap("x: %w", Other{})}};
+  EXPECT_EQ(invalid.Error(), "3 problems");
+  EXPECT_EQ(wrap("config: %w", invalid).Error(), "config: 3 problems");
+  EXPECT_EQ(invalid.cause().Error(), "other");
+  const std::string rendered = render(invalid);
+  EXPECT_NE(rendered.find("\n  x: %w at "), std::string::npos) << rendered;
+  // A wrap of the value itself keeps it in the wrap's allocation.
+  const AnyError wrapped = wrap("config: %w", Invalid{{AnyError(Other{}), AnyError(Other{})}});
+  EXPECT_EQ(error_chain::first_in_chain<Invalid>(wrapped)->problems.size(), 2U);
+}
+
+Result<int> check_settings(bool host_ok, bool port_ok) {
+  AnyError failed = join(
+      host_ok ? AnyError() : AnyError(Other{}),
+      port_ok
+          ? AnyError()
+          : AnyError(error_chain::SystemError(std::make_error_code(std::errc::invalid_argument))));
+  if (failed) {
+    return failed;
+  }
+  return 1;
+}
+
+Result<int> load(bool host_ok, bool port_ok) {
+  ERROR_CHAIN_TRY_ASSIGN(const int settings, check_settings(host_ok, port_ok));
+  return settings;
+}
+
+TEST(Join, PassesUpThroughResultsAndEverySearchSeesItsCauses) {
+  using error_chain::HasErrorOfType;
+  EXPECT_THAT(load(true, true), error_chain::HasValue(1));
+  const Result<int> both = load(false, false);
+  ASSERT_FALSE(both.has_value());
+  EXPECT_EQ(both.error().Error(), "other\nInvalid argument");
+  EXPECT_TRUE(error_chain::has_condition(both.error(), std::errc::invalid_argument));
+  EXPECT_EQ(error_chain::first_error_code(both.error()),
+            std::make_error_code(std::errc::invalid_argument));
+  EXPECT_THAT(both, HasErrorOfType<error_chain::SystemError>());
+  EXPECT_THAT(both, HasErrorOfType<Other>());
+  // One failure alone is that failure, not a join of one.
+  const Result<int> port_only = load(true, false);
+  ASSERT_FALSE(port_only.has_value());
+  EXPECT_NE(error_chain::first_in_chain<error_chain::SystemError>(port_only.error()), nullptr);
+  EXPECT_EQ(port_only.error().cause(), AnyError());
+}
+
+}  // namespace
