@@ -143,11 +143,11 @@ TEST(Render, DrawsATreeIndentedWithEachErrorsPlace) {
   };
   EXPECT_EQ(render(checked), "checking: %w" + at(3) +         //
                                  "%w\\n%w" + at(3) +          //
-                                 "  %w\\n%w" + at(2) +        //
-                                 "    other" + at(0) +        //
-                                 "    port 80: %w" + at(1) +  //
+                                 "- %w\\n%w" + at(2) +        //
+                                 "  - other" + at(0) +        //
+                                 "  - port 80: %w" + at(1) +  //
                                  "    other" + at(1) +        //
-                                 "  1 problems" + at(3) +     //
+                                 "- 1 problems" + at(3) +     //
                                  "  other" + at(0));
 }
 
@@ -159,8 +159,8 @@ TEST(Render, PastSixteenLevelsALineSaysItsDepth) {
     tree = join(std::move(tree), AnyError(Other{}));
   }
   const std::string text = render(tree);
-  EXPECT_NE(text.find("\n" + std::string(32, ' ') + "(depth 17) %w\\n%w at "), std::string::npos);
-  EXPECT_NE(text.find("\n" + std::string(32, ' ') + "(depth 20) other at "), std::string::npos);
+  EXPECT_NE(text.find("\n" + std::string(32, ' ') + "(depth 17) - %w\\n%w at "), std::string::npos);
+  EXPECT_NE(text.find("\n" + std::string(32, ' ') + "(depth 20) - other at "), std::string::npos);
   EXPECT_EQ(text.find(std::string(33, ' ')), std::string::npos);
 }
 
@@ -170,7 +170,8 @@ TEST(UserCauses, ATypeWithSeveralCausesIsATreeWithItsOwnMessage) {
   EXPECT_EQ(wrap("config: %w", invalid).Error(), "config: 3 problems");
   EXPECT_EQ(invalid.cause().Error(), "other");
   const std::string rendered = render(invalid);
-  EXPECT_NE(rendered.find("\n  x: %w at "), std::string::npos) << rendered;
+  EXPECT_NE(rendered.find("\n- x: %w at "), std::string::npos) << rendered;
+  EXPECT_NE(rendered.find("\n  other at "), std::string::npos) << rendered;
   // A wrap of the value itself keeps it in the wrap's allocation.
   const AnyError wrapped = wrap("config: %w", Invalid{{AnyError(Other{}), AnyError(Other{})}});
   EXPECT_EQ(error_chain::first_in_chain<Invalid>(wrapped)->problems.size(), 2U);
@@ -209,6 +210,61 @@ TEST(Join, PassesUpThroughResultsAndEverySearchSeesItsCauses) {
   ASSERT_FALSE(port_only.has_value());
   EXPECT_NE(error_chain::first_in_chain<error_chain::SystemError>(port_only.error()), nullptr);
   EXPECT_EQ(port_only.error().cause(), AnyError());
+}
+
+struct SeveralCase {
+  const char* name;
+  AnyError wrapped;
+  std::string message;
+  std::size_t causes;
+};
+
+// The lines of the render of `error`, an error with several causes at the
+// top, that show its own causes: those marked "- " at its left edge.
+std::vector<std::string> cause_lines(const AnyError& error) {
+  std::vector<std::string> lines;
+  const std::string rendered = render(error);
+  for (std::size_t line = rendered.find("\n- "); line != std::string::npos;
+       line = rendered.find("\n- ", line + 1)) {
+    lines.push_back(rendered.substr(line + 3, rendered.find(" at ", line) - line - 3));
+  }
+  return lines;
+}
+
+TEST(Wrap, AFormatWithSeveralWrapsAnErrorForEachInOrder) {
+  const AnyError host = Other{};
+  const AnyError port = wrap("port: %w", Other{});
+  const std::vector<SeveralCase> cases{
+      {"two errors", wrap("host (%w), port (%w)", host, port), "host (other), port (port: other)",
+       2},
+      {"context between", wrap("%w; %s %d; %w!", host, "then", 7, port),
+       "other; then 7; port: other!", 2},
+      {"values", wrap("a %w b %w", Other{}, Invalid{}), "a other b 0 problems", 2},
+      {"three", wrap("%w%w%w", host, port, host), "otherport: otherother", 3},
+      {"an empty one leaves a chain", wrap("[%w|%w]", AnyError(), port), "[|port: other]", 1},
+      {"all empty", wrap("[%w|%w]", AnyError(), AnyError()), "[|]", 0},
+  };
+  for (const SeveralCase& c : cases) {
+    EXPECT_EQ(c.wrapped.Error(), c.message) << c.name;
+    const AnyError first = c.wrapped.cause();
+    EXPECT_EQ(static_cast<bool>(first), c.causes > 0) << c.name;
+    if (c.causes >= 2) {
+      EXPECT_EQ(cause_lines(c.wrapped).size(), c.causes) << render(c.wrapped);
+    }
+  }
+  // The very errors given, not copies, and the search reaches each.
+  const AnyError both = wrap("%w and %w", host, port);
+  EXPECT_EQ(both.cause(), host);
+  EXPECT_TRUE(error_chain::is_in_chain(both, port));
+  EXPECT_EQ(cause_lines(both), (std::vector<std::string>{"other", "port: %w"}));
+}
+
+TEST(Wrap, OfSeveralThatFailsLeavesTheErrorsItWasGivenAsTheyWere) {
+  AnyError host = Other{};
+  const AnyError kept = host;
+  AnyError moved = wrap("%w and %w", std::move(host), Other{});
+  EXPECT_FALSE(host);
+  EXPECT_EQ(moved.cause(), kept);
 }
 
 }  // namespace

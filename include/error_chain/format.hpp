@@ -174,7 +174,8 @@ struct WrapFormatParts {
   bool cause_takes_operand = false;
 };
 
-// A format with exactly one `%w`, checked for `Use`, which also records
+// A format with `%w` (exactly one for a context, one or more for a wrap),
+// checked for `Use`, which also records
 // where it was written.
 template <FormatUse Use, class... Operands>
 class CauseFormat {
@@ -235,8 +236,8 @@ class CauseFormat {
 
 }  // namespace detail
 
-// A format for a wrap: as `Format`, with exactly one `%w` whose operand is the
-// error being wrapped. It also records where it was written.
+// A format for a wrap: as `Format`, with a `%w` for each error it wraps, whose
+// operand is that error. It also records where it was written.
 template <class... Operands>
 using WrapFormat = detail::CauseFormat<detail::FormatUse::wrap, Operands...>;
 
@@ -280,6 +281,7 @@ void format_directive_x_takes_one_of_the_first_64_operands();
 void format_directive_w_needs_an_error_operand();
 void format_directive_w_is_for_wrap_formats_only();
 void wrap_format_needs_exactly_one_w_directive();
+void wrap_format_needs_a_w_directive();
 void format_operand_is_a_null_pointer_literal();
 void format_operand_is_a_Result_pass_its_error();
 
@@ -388,8 +390,11 @@ consteval FormatFacts checked_format(const char (&literal)[Size]) {  // NOLINT(*
     }
     ++operand;
   });
-  if (Use != FormatUse::text && causes != 1) {
+  if (Use == FormatUse::context && causes != 1) {
     wrap_format_needs_exactly_one_w_directive();
+  }
+  if (Use == FormatUse::wrap && causes == 0) {
+    wrap_format_needs_a_w_directive();
   }
   if (operand != kinds.size()) {
     format_has_more_operands_than_directives();

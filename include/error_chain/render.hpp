@@ -16,12 +16,14 @@
 //
 // An error with several causes has a `%w` for each (the line feeds between
 // a joined error's causes shown as `\n`), and its causes come below it in
-// order, each with everything below it, indented two spaces further (past
-// sixteen levels, a line says its depth instead of going further right):
+// order, each marked "- " and followed by everything below it, indented two
+// spaces further (past sixteen levels, a line says its depth instead of
+// going further right):
 //
-//     checking settings: %w at src/check.cpp:8
-//     %w\n%w at src/check.cpp:7
-//       missing field: host at src/check.cpp:5
+//     checking settings: %w at src/check.cpp:9
+//     %w\n%w at src/check.cpp:8
+//     - missing field: host at src/check.cpp:5
+//     - port: %w at src/check.cpp:7
 //       missing field: port at src/check.cpp:6
 #pragma once
 
@@ -78,26 +80,32 @@ void write_decimal(std::uint_least64_t number, Write& write) {
 inline constexpr std::size_t indented_levels = 16;
 
 // Calls `write` with the indentation of an error `depth` errors with several
-// causes deep, and with its depth when it is deeper than `indented_levels`.
+// causes deep: two spaces a level, the last two as "- " when it is itself a
+// cause of one (`starts_branch`), and its depth when it is deeper than
+// `indented_levels`.
 template <class Write>
-void write_indent(std::size_t depth, Write& write) {
+void write_indent(std::size_t depth, bool starts_branch, Write& write) {
   constexpr std::string_view spaces = "                                ";  // two a level
   static_assert(spaces.size() == 2 * indented_levels);
-  if (depth <= indented_levels) {
-    write(spaces.substr(0, 2 * depth));
-    return;
+  const std::size_t levels = std::min(depth, indented_levels);
+  if (depth > indented_levels) {
+    write(spaces);
+    write("(depth ");
+    write_decimal(depth, write);
+    write(") ");
+  } else {
+    write(spaces.substr(0, 2 * levels - (starts_branch ? 2 : 0)));
   }
-  write(spaces);
-  write("(depth ");
-  write_decimal(depth, write);
-  write(") ");
+  if (starts_branch) {
+    write("- ");
+  }
 }
 
 // Calls `write` with each piece of the line for `node`, `depth` errors with
 // several causes deep, and of the lines of its trace, the latest step first.
 template <class Write>
-void for_each_piece_of_line(const Node& node, std::size_t depth, Write& write) {
-  write_indent(depth, write);
+void for_each_piece_of_line(const Node& node, std::size_t depth, bool starts_branch, Write& write) {
+  write_indent(depth, starts_branch, write);
   write(node.before_cause());
   if (!node.message_is_whole()) {
     write("%w");
@@ -117,7 +125,7 @@ void for_each_piece_of_line(const Node& node, std::size_t depth, Write& write) {
   }
   write("\n");
   for (const TraceEntry* step = node.latest_step(); step != nullptr; step = step->earlier) {
-    write_indent(std::min(depth, indented_levels), write);
+    write_indent(std::min(depth, indented_levels), false, write);
     write("  passed up at ");
     write(std::string_view(step->file));
     write(":");
@@ -134,7 +142,7 @@ void for_each_piece_of_line(const Node& node, std::size_t depth, Write& write) {
 template <class Write>
 void for_each_piece_of_render(const Node* top, Write& write) {
   for (TreeWalk walk(top); walk.node() != nullptr; walk.advance()) {
-    for_each_piece_of_line(*walk.node(), walk.depth(), write);
+    for_each_piece_of_line(*walk.node(), walk.depth(), walk.starts_branch(), write);
   }
 }
 

@@ -34,7 +34,10 @@
 namespace error_chain {
 
 // A new error: `format` filled with the operands, the one at `%w` as its
-// cause. Wrapping an empty `AnyError` gives an error without a cause.
+// cause. Wrapping an empty `AnyError` gives an error without a cause. A
+// format with several `%w` makes an error with a cause for each, in order,
+// and with its own text between their messages; those that are an empty
+// `AnyError` write nothing and are not causes.
 template <class... Operands>
 [[nodiscard]] AnyError wrap(WrapFormat<std::type_identity_t<Operands>...> format,
                             Operands&&... operands);
@@ -49,7 +52,8 @@ struct WrapPieces {
   std::string_view after_cause;
 };
 
-// A wrapped error, followed in its allocation by its own text.
+// A wrapped error, followed in its allocation by its own text, and, when it
+// wraps several errors, by its causes after the first.
 class WrapNode final : public Node {
  public:
   // Takes over the one reference to `cause` that the caller held.
@@ -57,6 +61,14 @@ class WrapNode final : public Node {
            const Node* cause) noexcept
       : Node(&identity_of<WrapNode>(), pieces.before_cause, pieces.after_cause, where, allocation,
              false, false, cause) {}
+
+  // The same, with the causes after the first, whose references it also
+  // takes over; `further` must be in the node's own allocation.
+  WrapNode(const WrapPieces& pieces, SourceLocation where, Allocation allocation, const Node* first,
+           const FurtherCause* further) noexcept
+      : WrapNode(pieces, where, allocation, first) {
+    link_further_causes(further);
+  }
 
   [[nodiscard]] bool says_same_as(const AnyError& /*target*/) const override { return false; }
 };
@@ -104,6 +116,16 @@ class WrapText {
     return place_each([this](auto& writer) { format_.plan.for_each(writer); }, out);
   }
 
+  // Gives `sink` the pieces of a format with several `%w`, which it marks
+  // through `at_cause`, and gives it back.
+  template <class Sink>
+  [[nodiscard]] Sink write(Sink sink) const {
+    if (format_.plan.complete) {
+      return write_each([this](auto& writer) { format_.plan.for_each(writer); }, sink);
+    }
+    return write_each([this](auto& writer) { for_each_directive(format_.text, writer); }, sink);
+  }
+
  private:
   // Writes pieces one after another, and marks where the cause's message
   // goes.
@@ -121,11 +143,18 @@ class WrapText {
   // format's directives to the writer.
   template <class GiveDirectives>
   [[nodiscard]] WrapPieces place_each(const GiveDirectives& give_directives, char* out) const {
-    PieceWriter writer(format_.text, operands_, format_.cause_takes_operand, PlacingSink{out, out});
-    give_directives(writer);
-    const PlacingSink placed = writer.finish();
+    const PlacingSink placed = write_each(give_directives, PlacingSink{out, out});
     return {{out, static_cast<std::size_t>(placed.cause_out - out)},
             {placed.cause_out, static_cast<std::size_t>(placed.out - placed.cause_out)}};
+  }
+
+  // Gives `sink` the pieces, `give_directives(writer)` handing the format's
+  // directives to the writer, and gives it back.
+  template <class GiveDirectives, class Sink>
+  [[nodiscard]] Sink write_each(const GiveDirectives& give_directives, Sink sink) const {
+    PieceWriter writer(format_.text, operands_, format_.cause_takes_operand, sink);
+    give_directives(writer);
+    return writer.finish();
   }
 
   // For formats too long, or with too many directives, to plan: rarer, and
@@ -225,22 +254,144 @@ AnyError wrap_value(Source&& cause, const WrapText& text) {
   return NodeAccess::adopt(node);
 }
 
+// How many of `Operands` are errors, each at a `%w`.
+template <class... Operands>
+inline constexpr std::size_t error_operands = (std::size_t{0} + ... +
+                                               (kind_of<Operands>() == OperandKind::error ? 1 : 0));
+
+// Writes a wrap's pieces one after another, and marks where each cause's
+// message goes.
+template <std::size_t Causes>
+struct SeveralCausesSink {
+  char* start;
+  char* out;
+  std::array<std::size_t, Causes> cause_at{};
+  std::size_t causes = 0;
+  void write(std::string_view piece) noexcept {
+    copy_piece(out, piece);
+    out += piece.size();  // NOLINT(*-pointer-arithmetic)
+  }
+  void at_cause() noexcept {
+    // The check of the format saw to it that there are `Causes` of them.
+    cause_at[causes++] = static_cast<std::size_t>(out - start);  // NOLINT(*-constant-array-index)
+  }
+};
+
+// The error an operand at `%w` stands for: an `AnyError` itself, or a new
+// error made from a plain value at `where`.
+template <class Operand>
+AnyError operand_error(Operand&& operand, SourceLocation where) {
+  if constexpr (std::is_same_v<std::remove_cvref_t<Operand>, AnyError>) {
+    return std::forward<Operand>(operand);
+  } else {
+    return AnyError(std::forward<Operand>(operand), where);
+  }
+}
+
+// Wraps several errors at once, each operand at a `%w` a cause, in order. The
+// new error owns its allocation, which holds its text and its causes after
+// the first. Plain values become errors of their own first; `AnyError`
+// operands are taken or shared only once nothing else can fail, so that a
+// wrap that fails leaves them as they were.
+template <std::size_t Causes, class... Operands>
+AnyError wrap_several(const WrapText& text, Operands&&... operands) {
+  const std::size_t further_at =
+      aligned(sizeof(WrapNode) + text.own_bytes(), alignof(FurtherCause));
+  NodeMemory memory(further_at + Causes * sizeof(FurtherCause), true,
+                    __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  char* const own = memory.at(sizeof(WrapNode));
+  const SeveralCausesSink<Causes> placed = text.write(SeveralCausesSink<Causes>{own, own});
+  std::array<AnyError, Causes> causes;
+  std::size_t index = 0;
+  const auto make_values = [&](auto&& operand) {
+    using Operand = decltype(operand);
+    if constexpr (kind_of<Operand>() == OperandKind::error) {
+      if constexpr (!std::is_same_v<std::remove_cvref_t<Operand>, AnyError>) {
+        causes.at(index) = operand_error(std::forward<Operand>(operand), text.where());
+      }
+      ++index;
+    }
+  };
+  (make_values(std::forward<Operands>(operands)), ...);
+  index = 0;
+  const auto take_errors = [&](auto&& operand) {
+    using Operand = decltype(operand);
+    if constexpr (kind_of<Operand>() == OperandKind::error) {
+      if constexpr (std::is_same_v<std::remove_cvref_t<Operand>, AnyError>) {
+        causes.at(index) = operand_error(std::forward<Operand>(operand), text.where());
+      }
+      ++index;
+    }
+  };
+  (take_errors(std::forward<Operands>(operands)), ...);
+  // The text before the first cause that holds an error is the node's own
+  // text before its cause; each later one's follows the text before it; the
+  // text after the last is the node's text after its causes. An empty
+  // operand's place joins the texts on either side of it.
+  const auto piece = [own](std::size_t from, std::size_t to) {
+    return std::string_view(own + from, to - from);  // NOLINT(*-pointer-arithmetic)
+  };
+  const std::size_t end = static_cast<std::size_t>(placed.out - own);
+  char* const further = memory.at(further_at);
+  const Node* first = nullptr;
+  std::size_t first_at = end;
+  std::size_t text_from = 0;
+  std::size_t placed_further = 0;
+  for (std::size_t cause = 0; cause < Causes; ++cause) {
+    if (!causes.at(cause)) {
+      continue;
+    }
+    const Node* const node = NodeAccess::take(std::move(causes.at(cause)));
+    const std::size_t at = placed.cause_at.at(cause);
+    if (first == nullptr) {
+      first = node;
+      first_at = at;
+    } else {
+      // NOLINTNEXTLINE(*-pointer-arithmetic)
+      ::new (further + placed_further * sizeof(FurtherCause))
+          FurtherCause{node, piece(text_from, at)};
+      ++placed_further;
+    }
+    text_from = at;
+  }
+  const WrapPieces pieces{piece(0, first_at), piece(first == nullptr ? end : text_from, end)};
+  const Node* node = nullptr;
+  if (placed_further == 0) {
+    node = make_wrap_node(memory, 0, pieces, text.where(), first);
+  } else {
+    // NOLINTNEXTLINE(*-pointer-arithmetic)
+    ::new (further + placed_further * sizeof(FurtherCause)) FurtherCause{nullptr, {}};
+    // NOLINTNEXTLINE(*-reinterpret-cast): the entries were placed there just above
+    const auto* const entries = reinterpret_cast<const FurtherCause*>(further);
+    node = ::new (memory.at(0))  // NOLINT(cppcoreguidelines-owning-memory)
+        WrapNode(pieces, text.where(), memory.allocation_at(0), first, entries);
+  }
+  node->keep_room(memory.hand_over());
+  return NodeAccess::adopt(node);
+}
+
 }  // namespace detail
 
 template <class... Operands>
 AnyError wrap(WrapFormat<std::type_identity_t<Operands>...> format, Operands&&... operands) {
   const detail::OperandTexts<Operands...> texts =
       detail::operand_texts(format.hexadecimal(), operands...);
-  constexpr std::size_t position = detail::cause_position<Operands...>();
-  auto&& cause = std::get<position>(std::forward_as_tuple(std::forward<Operands>(operands)...));
-  using Cause = decltype(cause);
-  using Value = std::remove_cvref_t<Cause>;
-  const detail::WrapFormatParts parts = format.parts();
-  const detail::WrapText text(parts, texts);
-  if constexpr (std::is_same_v<Value, AnyError>) {
-    return detail::wrap_shared<Cause>(std::forward<Cause>(cause), text);
+  if constexpr (constexpr std::size_t causes = detail::error_operands<Operands...>; causes > 1) {
+    const detail::WrapFormatParts parts = format.parts();
+    return detail::wrap_several<causes>(detail::WrapText(parts, texts),
+                                        std::forward<Operands>(operands)...);
   } else {
-    return detail::wrap_value<Value>(std::forward<Cause>(cause), text);
+    constexpr std::size_t position = detail::cause_position<Operands...>();
+    auto&& cause = std::get<position>(std::forward_as_tuple(std::forward<Operands>(operands)...));
+    using Cause = decltype(cause);
+    using Value = std::remove_cvref_t<Cause>;
+    const detail::WrapFormatParts parts = format.parts();
+    const detail::WrapText text(parts, texts);
+    if constexpr (std::is_same_v<Value, AnyError>) {
+      return detail::wrap_shared<Cause>(std::forward<Cause>(cause), text);
+    } else {
+      return detail::wrap_value<Value>(std::forward<Cause>(cause), text);
+    }
   }
 }
 

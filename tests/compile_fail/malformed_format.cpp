@@ -79,7 +79,7 @@ int main() {
 #elif MALFORMED == 1
   return error_chain::wrap("Test3", record) ? 0 : 1;
 #elif MALFORMED == 2
-  return error_chain::wrap("%w and %w", record, record) ? 0 : 1;
+  return error_chain::wrap("%w and %w", record) ? 0 : 1;
 #elif MALFORMED == 3
   return error_chain::wrap("Test3 %s", record) ? 0 : 1;
 #elif MALFORMED == 4
@@ -166,6 +166,8 @@ int main() {
   return error_chain::AnyError(BothCauses{}) ? 0 : 1;
 #elif MALFORMED == 37
   return error_chain::AnyError(CausesOfStrings{}) ? 0 : 1;
+#elif MALFORMED == 38
+  return error_chain::wrap("%w and %w", record, path) ? 0 : 1;
 #elif MALFORMED == 35
   return error_chain::first_in_chain<field_errors::CustomError>(field_errors::CustomError{"t"}) ? 0
                                                                                                 : 1;

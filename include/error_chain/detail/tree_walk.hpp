@@ -94,12 +94,18 @@ class TreeWalk {
   // How many errors with several causes lie above this one on the way down.
   [[nodiscard]] std::size_t depth() const noexcept { return depth_; }
 
+  // Whether this error is itself one of the causes of an error with several,
+  // rather than below one of them along a chain.
+  [[nodiscard]] bool starts_branch() const noexcept { return starts_branch_; }
+
   // Moves on to the next error.
   void advance() {
     const Node* next = node_->cause();
+    starts_branch_ = false;
     if (const FurtherCause* further = node_->further_causes(); further != nullptr) [[unlikely]] {
       pending_.push({further, depth_, 0});
       ++depth_;
+      starts_branch_ = true;
     }
     if (next == nullptr) [[unlikely]] {
       next = back_to_pending();
@@ -117,6 +123,7 @@ class TreeWalk {
     PendingCause& pending = pending_.top();
     const Node* const next = pending.next->cause;
     depth_ = pending.depth + 1;
+    starts_branch_ = true;
     ++pending.next;  // NOLINT(*-pointer-arithmetic)
     if (pending.next->cause == nullptr) {
       pending_.pop();
@@ -126,6 +133,7 @@ class TreeWalk {
 
   const Node* node_;
   std::size_t depth_ = 0;
+  bool starts_branch_ = false;
   PendingCauses pending_;
 };
 
