@@ -15,10 +15,11 @@
 #include <array>
 #include <concepts>
 #include <cstddef>
-#include <iterator>
 #include <new>
 #include <ranges>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "error_chain/any_error.hpp"
@@ -26,17 +27,25 @@
 #include "error_chain/detail/node_memory.hpp"
 #include "error_chain/detail/type_identity.hpp"
 #include "error_chain/source_location.hpp"
+#include "error_chain/wrap.hpp"
 
 namespace error_chain {
+
+// An error that `join` takes: an `AnyError`, or a plain error value, which
+// becomes an error made where `join` is called.
+template <class Operand>
+concept join_operand = std::same_as<std::remove_cvref_t<Operand>, AnyError> ||
+    detail::error_other_than_any<std::remove_cvref_t<Operand>>;
 
 // The first error that `join` takes, with the place of the call that joins:
 // the default argument is filled in where the call converts it.
 struct JoinOperand {
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
-  JoinOperand(const AnyError& operand, SourceLocation at = SourceLocation::current()) noexcept
-      : error(operand), where(at) {}
+  template <join_operand Operand>
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,bugprone-forwarding-reference-overload)
+  JoinOperand(Operand&& operand, SourceLocation at = SourceLocation::current())
+      : error(detail::operand_error(std::forward<Operand>(operand), at)), where(at) {}
 
-  const AnyError& error;  // NOLINT(*-avoid-const-or-ref-data-members): lives for the call
+  AnyError error;
   SourceLocation where;
 };
 
@@ -46,15 +55,14 @@ struct JoinOperand {
 // One error whose causes are the given errors that hold one, in order: no
 // error when none does, and that very error when only one does. Made where
 // it is called.
-template <class... Errors>
-requires(std::same_as<Errors, AnyError>&&...) [[nodiscard]] AnyError
-    join(JoinOperand first, const Errors&... rest);
+template <join_operand... Operands>
+[[nodiscard]] AnyError join(JoinOperand first, Operands&&... rest);
 
 // The same, for the errors of `errors`, a range of `AnyError`.
 template <std::ranges::input_range Errors>
-requires std::convertible_to < std::ranges::range_reference_t<const Errors&>,
-const AnyError& > [[nodiscard]] AnyError join(const Errors& errors,
-                                              SourceLocation where = SourceLocation::current());
+requires(std::convertible_to<std::ranges::range_reference_t<const Errors&>, const AnyError&>)
+    [[nodiscard]] AnyError
+    join(const Errors& errors, SourceLocation where = SourceLocation::current());
 
 // ---------------------------------------------------------------------------
 
@@ -74,43 +82,8 @@ class JoinNode final : public Node {
   [[nodiscard]] bool says_same_as(const AnyError& /*target*/) const override { return false; }
 };
 
-// Joins `count` errors, at least two and none of them empty, which
-// `for_each(take)` hands to `take` in order; each is shared.
-template <class ForEach>
-AnyError join_several(std::size_t count, const ForEach& for_each, SourceLocation where) {
-  constexpr std::string_view line_feed = "\n";
-  const std::size_t causes_at = aligned(sizeof(JoinNode), alignof(FurtherCause));
-  // The causes after the first, and the entry that ends them.
-  const std::size_t used = causes_at + count * sizeof(FurtherCause);
-  // A join is seldom wrapped more than once, so its allocation keeps no room
-  // for wraps to grow in: a tree of joins costs no more than its nodes.
-  NodeMemory memory(used, false, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-  char* const causes = memory.at(causes_at);
-  const Node* first = nullptr;
-  std::size_t placed = 0;
-  for_each([&](const AnyError& error) {
-    const Node* const node = NodeAccess::share(error);
-    if (first == nullptr) {
-      first = node;
-    } else {
-      // NOLINTNEXTLINE(*-pointer-arithmetic)
-      ::new (causes + placed * sizeof(FurtherCause)) FurtherCause{node, line_feed};
-      ++placed;
-    }
-  });
-  // NOLINTNEXTLINE(*-pointer-arithmetic)
-  ::new (causes + placed * sizeof(FurtherCause)) FurtherCause{nullptr, {}};
-  // NOLINTNEXTLINE(*-reinterpret-cast): the causes were placed there just above
-  const auto* const further = reinterpret_cast<const FurtherCause*>(causes);
-  // The node owns its memory from here on; `release` gives it back.
-  const Node* const node = ::new (memory.at(0))  // NOLINT(cppcoreguidelines-owning-memory)
-      JoinNode(where, memory.allocation_at(0), first, further);
-  node->keep_room(memory.hand_over());
-  return NodeAccess::adopt(node);
-}
-
-// Joins the errors of `errors`, a range that can be read twice, of
-// `const AnyError&`: once to count the errors it holds, once to take them.
+// Joins the errors of `errors`, a range of `const AnyError&` that can be read
+// twice: once to count the errors it holds, once to share them.
 template <class Errors>
 AnyError join_range(const Errors& errors, SourceLocation where) {
   std::size_t count = 0;
@@ -126,33 +99,52 @@ AnyError join_range(const Errors& errors, SourceLocation where) {
   if (count <= 1) {
     return count == 0 ? AnyError() : *only;
   }
-  return join_several(
-      count,
-      [&errors](const auto& take) {
-        for (const AnyError& error : errors) {
-          if (error) {
-            take(error);
-          }
-        }
-      },
-      where);
+  const std::size_t causes_at = aligned(sizeof(JoinNode), alignof(FurtherCause));
+  // A join is seldom wrapped more than once, so its allocation keeps no room
+  // for wraps to grow in: a tree of joins costs no more than its nodes. It
+  // holds the causes after the first, and the entry that ends them.
+  NodeMemory memory(causes_at + count * sizeof(FurtherCause), false,
+                    __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  char* const causes = memory.at(causes_at);
+  const Node* first = nullptr;
+  std::size_t placed = 0;
+  // NOLINTBEGIN(*-pointer-arithmetic)
+  for (const AnyError& error : errors) {
+    if (!error) {
+      continue;
+    }
+    const Node* const node = NodeAccess::share(error);
+    if (first == nullptr) {
+      first = node;
+    } else {
+      ::new (causes + placed * sizeof(FurtherCause)) FurtherCause{node, "\n"};
+      ++placed;
+    }
+  }
+  ::new (causes + placed * sizeof(FurtherCause)) FurtherCause{nullptr, {}};
+  // NOLINTEND(*-pointer-arithmetic)
+  // NOLINTNEXTLINE(*-reinterpret-cast): the causes were placed there just above
+  const auto* const further = reinterpret_cast<const FurtherCause*>(causes);
+  // The node owns its memory from here on; `release` gives it back.
+  const Node* const node = ::new (memory.at(0))  // NOLINT(cppcoreguidelines-owning-memory)
+      JoinNode(where, memory.allocation_at(0), first, further);
+  node->keep_room(memory.hand_over());
+  return NodeAccess::adopt(node);
 }
 
 }  // namespace detail
 
-template <class... Errors>
-requires(std::same_as<Errors, AnyError>&&...) AnyError
-    join(JoinOperand first, const Errors&... rest) {
-  const std::array<const AnyError*, 1 + sizeof...(Errors)> errors{&first.error, &rest...};
-  return detail::join_range(
-      errors |
-          std::views::transform([](const AnyError* error) -> const AnyError& { return *error; }),
-      first.where);
+template <join_operand... Operands>
+AnyError join(JoinOperand first, Operands&&... rest) {
+  const SourceLocation where = first.where;
+  const std::array<AnyError, 1 + sizeof...(Operands)> errors{
+      std::move(first.error), detail::operand_error(std::forward<Operands>(rest), where)...};
+  return detail::join_range(errors, where);
 }
 
 template <std::ranges::input_range Errors>
-requires std::convertible_to < std::ranges::range_reference_t<const Errors&>,
-const AnyError& > AnyError join(const Errors& errors, SourceLocation where) {
+requires(std::convertible_to<std::ranges::range_reference_t<const Errors&>, const AnyError&>)
+    AnyError join(const Errors& errors, SourceLocation where) {
   if constexpr (std::ranges::forward_range<const Errors&> &&
                 std::same_as<std::ranges::range_reference_t<const Errors&>, const AnyError&>) {
     return detail::join_range(errors, where);

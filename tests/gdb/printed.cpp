@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "error_chain/any_error.hpp"
+#include "error_chain/join.hpp"
 #include "error_chain/result.hpp"
 #include "error_chain/wrap.hpp"
 
@@ -55,9 +56,11 @@ int main() {
   error_chain::Result<int> moved_from = 8;
   const error_chain::Result<int> taker = std::move(moved_from);
   const error_chain::Result<int> passed = passes_it_up();
+  const error_chain::AnyError tree =
+      error_chain::wrap("both: %w", error_chain::join(inner, Missing{"host", 5}));
   stop_here();
   return good.has_value() && done.has_value() && !bad.has_value() && !none && owning && with_nul &&
-                 deep && cyclic && taker.has_value() && !passed.has_value()
+                 deep && cyclic && taker.has_value() && !passed.has_value() && tree
              ? 0
              : 1;
 }
