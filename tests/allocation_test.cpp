@@ -19,6 +19,7 @@
 #include "error_chain/any_error.hpp"
 #include "error_chain/detail/block_cache.hpp"
 #include "error_chain/find_in_chain.hpp"
+#include "error_chain/join.hpp"
 #include "error_chain/render.hpp"
 #include "error_chain/result.hpp"
 #include "error_chain/wrap.hpp"
@@ -84,6 +85,35 @@ TEST(Allocations, NoneDuringASearchButCopyingWhatItFinds) {
       check_searches(name, depth);
     }
   }
+}
+
+// A join nested `levels` deep in the first cause of the one above: a walk
+// down it has `levels` places to come back to.
+AnyError nested_joins(std::size_t levels) {
+  const AnyError leaf = CustomError{"Test1"};
+  AnyError tree = leaf;
+  for (std::size_t level = 0; level < levels; ++level) {
+    tree = error_chain::join(std::move(tree), leaf);
+  }
+  return tree;
+}
+
+// A search keeps the places it must come back to on its own stack, sixteen
+// of them; past that, in a buffer its thread keeps, so that only the first
+// search that needs more than the buffer holds allocates.
+TEST(Allocations, NoneDuringASearchOfATreeButTheFirstPastSixteenPendingCauses) {
+  const AnyError shallow = nested_joins(16);
+  EXPECT_EQ(allocations_in(
+                [&] { EXPECT_EQ(error_chain::first_in_chain<CustomError2>(shallow), nullptr); }),
+            0U);
+  const AnyError deep = nested_joins(1000);
+  std::thread([&deep] {
+    const auto search = [&deep] {
+      EXPECT_EQ(error_chain::first_in_chain<CustomError2>(deep), nullptr);
+    };
+    EXPECT_GT(allocations_in(search), 0U);
+    EXPECT_EQ(allocations_in(search), 0U);
+  }).join();
 }
 
 TEST(Allocations, OnePerWrapOfAValueBesidesWhatTheValueMakesByItself) {

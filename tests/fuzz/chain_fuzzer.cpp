@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSL-1.0
-// Reads arbitrary bytes as field names, context operands and chain shapes, and checks what the
-// records, the wrapping formatter and the search promise about them. Any
+// Reads arbitrary bytes as field names, context operands and the shapes of
+// chains and trees, and checks what the records, the wrapping formatter, joins
+// and the search promise about them. Any
 // broken promise aborts, which the fuzzer reports with the input that broke it.
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -11,9 +12,11 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "error_chain/any_error.hpp"
 #include "error_chain/find_in_chain.hpp"
+#include "error_chain/join.hpp"
 #include "error_chain/render.hpp"
 #include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
@@ -154,6 +157,87 @@ void check_chain(FuzzedDataProvider& input, const std::string& name) {
   require(error_chain::find_in_chain(chain, general) && general == chain);
 }
 
+// What a tree must show: its message, and its records in the order a search
+// visits them, worked out from how the tree was put together rather than
+// read from it.
+struct TreeModel {
+  AnyError error;
+  std::string message;
+  std::vector<std::pair<Bottom, std::string>> records;
+};
+
+// Puts trees together from records, wraps with one and with two `%w`, and
+// joins of up to eight earlier trees (empty ones among them), and checks
+// each against its model.
+void check_tree(FuzzedDataProvider& input, const std::string& name) {
+  std::vector<TreeModel> pool;
+  pool.push_back({AnyError(), "", {}});
+  const int steps = input.ConsumeIntegralInRange<int>(1, 32);
+  for (int step = 0; step < steps; ++step) {
+    const auto pick = [&]() -> const TreeModel& {
+      return pool.at(input.ConsumeIntegralInRange<std::size_t>(0, pool.size() - 1));
+    };
+    TreeModel made;
+    switch (input.ConsumeIntegralInRange<int>(0, 3)) {
+      case 0: {
+        const auto bottom = static_cast<Bottom>(input.ConsumeIntegralInRange<int>(0, 2));
+        const std::string own = name + std::to_string(step);
+        made = {make_bottom(bottom, own), message_of(bottom, own), {{bottom, own}}};
+        break;
+      }
+      case 1: {
+        const TreeModel& cause = pick();
+        made = cause;
+        made.error = error_chain::wrap("<%w>", cause.error);
+        made.message = "<" + cause.message + ">";
+        break;
+      }
+      case 2: {
+        const TreeModel& first = pick();
+        const TreeModel& second = pick();
+        made.error = error_chain::wrap("%w and %w", first.error, second.error);
+        made.message = first.message + " and " + second.message;
+        made.records = first.records;
+        made.records.insert(made.records.end(), second.records.begin(), second.records.end());
+        break;
+      }
+      default: {
+        std::vector<AnyError> parts;
+        const int width = input.ConsumeIntegralInRange<int>(0, 8);
+        int held = 0;
+        for (int part = 0; part < width; ++part) {
+          const TreeModel& joined = pick();
+          parts.push_back(joined.error);
+          if (joined.error) {
+            made.message += held++ == 0 ? "" : "\n";
+            made.message += joined.message;
+            made.records.insert(made.records.end(), joined.records.begin(), joined.records.end());
+          }
+        }
+        made.error = error_chain::join(parts);
+        break;
+      }
+    }
+    require(made.error.Error() == made.message);
+    const auto first_of = [&made](Bottom bottom) {
+      const auto found =
+          std::find_if(made.records.begin(), made.records.end(),
+                       [bottom](const auto& record) { return record.first == bottom; });
+      return found == made.records.end() ? std::string("\x01none") : found->second;
+    };
+    CustomError custom{"\x01none"};
+    CustomError2 custom2{"\x01none"};
+    static_cast<void>(error_chain::find_in_chain(made.error, custom));
+    static_cast<void>(error_chain::find_in_chain(made.error, custom2));
+    require(custom.fieldName == first_of(Bottom::custom));
+    require(custom2.fieldName == first_of(Bottom::custom2));
+    const std::string rendered = error_chain::render(made.error);
+    require(std::count(rendered.begin(), rendered.end(), '\n') >=
+            static_cast<std::ptrdiff_t>(made.records.size()));
+    pool.push_back(std::move(made));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -162,5 +246,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string second = input.ConsumeRandomLengthString(256);
   check_records(first, second);
   check_chain(input, first);
+  check_tree(input, second);
   return 0;
 }
