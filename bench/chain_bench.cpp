@@ -26,11 +26,13 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "allocation_counter.hpp"
 #include "chain_of.hpp"
 #include "error_chain/any_error.hpp"
 #include "error_chain/find_in_chain.hpp"
+#include "error_chain/join.hpp"
 #include "error_chain/render.hpp"
 #include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
@@ -57,6 +59,31 @@ void search_layer(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetComplexityN(state.range(0));
+}
+
+// A search that misses in a tree of `errors` errors: `wide`, one join of
+// them all; `nested`, joins each the first cause of the one above, so that
+// the walk keeps as many places to come back to. Set next to `layer/missed`
+// at the same count, it shows what a tree costs a search per error.
+AnyError tree_of(std::int64_t errors, bool nested) {
+  const AnyError leaf = CustomError{"Test1"};
+  if (!nested) {
+    return error_chain::join(std::vector<AnyError>(static_cast<std::size_t>(errors) - 1, leaf));
+  }
+  AnyError tree = leaf;
+  for (std::int64_t joined = 2; joined < errors; joined += 2) {
+    tree = error_chain::join(std::move(tree), leaf);
+  }
+  return tree;
+}
+
+void search_tree_missed(benchmark::State& state, bool nested) {
+  const AnyError tree = tree_of(state.range(0), nested);
+  CustomError2 slot;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(error_chain::find_in_chain(tree, slot));
+    benchmark::ClobberMemory();
+  }
 }
 
 // ---- the floor: tagged nodes and a loop ---------------------------------------
@@ -385,6 +412,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("reference/copy_message", reference_copy_message);
   benchmark::RegisterBenchmark("render_depth_3", render_depth_3);
   benchmark::RegisterBenchmark("record_is", record_is);
+  benchmark::RegisterBenchmark("tree_missed/wide", search_tree_missed, false)->Arg(64)->Arg(1024);
+  benchmark::RegisterBenchmark("tree_missed/nested", search_tree_missed, true)->Arg(64)->Arg(1024);
   benchmark::RegisterBenchmark("pass_up_10_frames/traced", pass_up_ten_frames,
                                frames::through_ten_frames_traced);
   benchmark::RegisterBenchmark("pass_up_10_frames/untraced", pass_up_ten_frames,

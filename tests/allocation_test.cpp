@@ -98,11 +98,11 @@ AnyError nested_joins(std::size_t levels) {
   return tree;
 }
 
-// A search keeps the places it must come back to on its own stack, sixteen
-// of them; past that, in a buffer its thread keeps, so that only the first
+// A search keeps the places it must come back to on its own stack, 32 of
+// them; past that, in a buffer its thread keeps, so that only the first
 // search that needs more than the buffer holds allocates.
-TEST(Allocations, NoneDuringASearchOfATreeButTheFirstPastSixteenPendingCauses) {
-  const AnyError shallow = nested_joins(16);
+TEST(Allocations, NoneDuringASearchOfATreeButTheFirstPast32PendingCauses) {
+  const AnyError shallow = nested_joins(32);
   EXPECT_EQ(allocations_in(
                 [&] { EXPECT_EQ(error_chain::first_in_chain<CustomError2>(shallow), nullptr); }),
             0U);

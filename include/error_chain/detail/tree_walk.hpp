@@ -4,11 +4,12 @@
 //
 // Errors are immutable and shared, with no link to the errors they caused, so
 // a walk keeps, for each error with several causes on its way down, where it
-// has got to among them. The first sixteen such places are kept on the walk's
-// own stack, which is all that a tree ever needs unless errors with several
-// causes are nested more than sixteen deep in causes that are not their
-// parents' last; places past those are kept in a buffer that each thread
-// keeps for its later walks, grown when a walk first needs more.
+// has got to among them. The first of those places (32 for a search, 10 for
+// a render or a message) are kept on the walk's own stack, which is all that
+// a tree ever needs unless errors with several causes are nested that deep
+// in causes that are not their parents' last; places past those are kept in
+// a buffer that each thread keeps for its later walks, grown when a walk
+// first needs more.
 #pragma once
 
 #include <array>
@@ -28,60 +29,65 @@ struct PendingCause {
   std::size_t offset;
 };
 
-// The places a walk has to come back to, the latest on top.
-class PendingCauses {
+// The places a walk has to come back to, the latest on top: each an `Entry`,
+// which holds at least `next`, or is the `const FurtherCause*` itself.
+template <class Entry>
+class PendingStack {
  public:
-  PendingCauses() noexcept = default;
-  PendingCauses(const PendingCauses&) = delete;
-  PendingCauses& operator=(const PendingCauses&) = delete;
-  PendingCauses(PendingCauses&&) = delete;
-  PendingCauses& operator=(PendingCauses&&) = delete;
-  ~PendingCauses() {
-    if (count_ > near_.size()) {
-      spilled().resize(spilled_from_);
+  PendingStack() noexcept = default;
+  PendingStack(const PendingStack&) = delete;
+  PendingStack& operator=(const PendingStack&) = delete;
+  PendingStack(PendingStack&&) = delete;
+  PendingStack& operator=(PendingStack&&) = delete;
+  ~PendingStack() {
+    if (far_ != nullptr) {
+      far_->resize(far_from_);
     }
   }
 
   [[nodiscard]] bool empty() const noexcept { return count_ == 0; }
 
-  void push(const PendingCause& pending) {
+  void push(const Entry& pending) {
     if (count_ < near_.size()) [[likely]] {
       near_[count_] = pending;  // NOLINT(*-constant-array-index)
     } else {
-      std::vector<PendingCause>& far = spilled();
-      if (count_ == near_.size()) {
-        spilled_from_ = far.size();
+      if (far_ == nullptr) {
+        far_ = &spilled();
+        far_from_ = far_->size();
       }
-      far.push_back(pending);
+      far_->push_back(pending);
     }
     ++count_;
   }
 
-  [[nodiscard]] PendingCause& top() noexcept {
+  [[nodiscard]] Entry& top() noexcept {
     // NOLINTNEXTLINE(*-constant-array-index)
-    return count_ <= near_.size() ? near_[count_ - 1] : spilled().back();
+    return count_ <= near_.size() ? near_[count_ - 1] : far_->back();
   }
 
   void pop() noexcept {
     if (count_ > near_.size()) {
-      spilled().pop_back();
+      far_->pop_back();
     }
     --count_;
   }
 
  private:
-  // The thread's buffer for places past the first sixteen. Walks on one
-  // thread nest (a sameness test may search), each above the one it runs
-  // in, and each takes back only what it added.
-  static std::vector<PendingCause>& spilled() noexcept {
-    thread_local std::vector<PendingCause> buffer;
+  // The thread's buffer for places past those the walk keeps itself. Walks
+  // on one thread nest (a sameness test may search), each above the one it
+  // runs in, and each takes back only what it added.
+  static std::vector<Entry>& spilled() noexcept {
+    thread_local std::vector<Entry> buffer;
     return buffer;
   }
 
-  std::array<PendingCause, 16> near_;
+  std::array<Entry, 32 * sizeof(void*) / sizeof(Entry)> near_;
   std::size_t count_ = 0;
-  std::size_t spilled_from_ = 0;
+  std::vector<Entry>* far_ = nullptr;
+  std::size_t far_from_ = 0;
 };
+
+using PendingCauses = PendingStack<PendingCause>;
 
 // A walk over the errors below `top`, `top` included.
 class TreeWalk {
@@ -137,13 +143,48 @@ class TreeWalk {
   PendingCauses pending_;
 };
 
+// The first error below `branching`, an error with several causes that has
+// been visited, for which `wanted` answers true, or null: the walk, with
+// nothing but the places to come back to. Out of line, so that a search
+// along a chain needs no room for them.
+template <class Wanted>
+ERROR_CHAIN_DETAIL_NOINLINE const Node* find_below_causes(const Node* branching, Wanted& wanted) {
+  PendingStack<const FurtherCause*> pending;
+  pending.push(branching->further_causes());
+  const Node* node = branching->cause();
+  for (;;) {
+    for (; node != nullptr; node = node->cause()) {
+      if (wanted(*node)) {
+        return node;
+      }
+      if (const FurtherCause* further = node->further_causes(); further != nullptr) {
+        pending.push(further);
+      }
+    }
+    if (pending.empty()) {
+      return nullptr;
+    }
+    const FurtherCause*& next = pending.top();
+    node = next->cause;
+    ++next;  // NOLINT(*-pointer-arithmetic)
+    if (next->cause == nullptr) {
+      pending.pop();
+    }
+  }
+}
+
 // The first error below `top`, `top` included, for which `wanted` answers
-// true, or null.
+// true, or null. Along a chain it is a loop over causes, as a walk written
+// by hand would be; the walk of a tree takes over at the first error with
+// several causes.
 template <class Wanted>
 const Node* find_in_tree(const Node* top, Wanted&& wanted) {
-  for (TreeWalk walk(top); walk.node() != nullptr; walk.advance()) {
-    if (wanted(*walk.node())) {
-      return walk.node();
+  for (const Node* node = top; node != nullptr; node = node->cause()) {
+    if (wanted(*node)) {
+      return node;
+    }
+    if (node->further_causes() != nullptr) [[unlikely]] {
+      return find_below_causes(node, wanted);
     }
   }
   return nullptr;
