@@ -263,8 +263,8 @@ inline constexpr std::size_t error_operands = (std::size_t{0} + ... +
 // message goes.
 template <std::size_t Causes>
 struct SeveralCausesSink {
-  char* start;
-  char* out;
+  char* start = nullptr;
+  char* out = nullptr;
   std::array<std::size_t, Causes> cause_at{};
   std::size_t causes = 0;
   void write(std::string_view piece) noexcept {
@@ -331,7 +331,7 @@ AnyError wrap_several(const WrapText& text, Operands&&... operands) {
   const auto piece = [own](std::size_t from, std::size_t to) {
     return std::string_view(own + from, to - from);  // NOLINT(*-pointer-arithmetic)
   };
-  const std::size_t end = static_cast<std::size_t>(placed.out - own);
+  const auto end = static_cast<std::size_t>(placed.out - own);
   char* const further = memory.at(further_at);
   const Node* first = nullptr;
   std::size_t first_at = end;

@@ -29,11 +29,14 @@ struct PendingCause {
   std::size_t offset;
 };
 
-// The places a walk has to come back to, the latest on top: each an `Entry`,
-// which holds at least `next`, or is the `const FurtherCause*` itself.
-template <class Entry>
+// The places a walk has to come back to, the latest on top, `Capacity` of
+// them on the walk's own stack: each an `Entry`, which holds at least `next`,
+// or is the `const FurtherCause*` itself.
+template <class Entry, std::size_t Capacity>
 class PendingStack {
  public:
+  // The places are left unwritten: only those that `push` writes are read.
+  // NOLINTNEXTLINE(*-member-init)
   PendingStack() noexcept = default;
   PendingStack(const PendingStack&) = delete;
   PendingStack& operator=(const PendingStack&) = delete;
@@ -81,13 +84,15 @@ class PendingStack {
     return buffer;
   }
 
-  std::array<Entry, 32 * sizeof(void*) / sizeof(Entry)> near_;
+  std::array<Entry, Capacity> near_;  // NOLINT(*-member-init)
   std::size_t count_ = 0;
   std::vector<Entry>* far_ = nullptr;
   std::size_t far_from_ = 0;
 };
 
-using PendingCauses = PendingStack<PendingCause>;
+// Places for walks that keep depths or offsets: as many as fit where a
+// search keeps its 32 places.
+using PendingCauses = PendingStack<PendingCause, 10>;
 
 // A walk over the errors below `top`, `top` included.
 class TreeWalk {
@@ -149,7 +154,7 @@ class TreeWalk {
 // along a chain needs no room for them.
 template <class Wanted>
 ERROR_CHAIN_DETAIL_NOINLINE const Node* find_below_causes(const Node* branching, Wanted& wanted) {
-  PendingStack<const FurtherCause*> pending;
+  PendingStack<const FurtherCause*, 32> pending;
   pending.push(branching->further_causes());
   const Node* node = branching->cause();
   for (;;) {
