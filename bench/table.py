@@ -10,7 +10,8 @@ closest to the work itself. Searches are shown their ratio
 to the floor (a hand-written walk over tagged nodes) and how many times faster
 they are than nested standard exceptions, at the same depth and kind of
 search. Building chains is shown per layer; wraps and messages next to their
-reference rows; the load workload's approaches next to its floor of codes and
+reference rows; searches of trees per error next to a chain's; what traces
+add per frame; the load workload's approaches next to its floor of codes and
 snprintf.
 """
 
@@ -77,13 +78,31 @@ references = {
     "message/3": "reference/copy_message",
 }
 for name in results:
-    if name.startswith(("layer/", "floor/", "nested/", "build/", "load_")):
+    if name.startswith(("layer/", "floor/", "nested/", "build/", "load_", "tree_missed/",
+                        "pass_up_10_frames/")):
         continue
     reference = references.get(name)
     ratio = f"{time_ns(name) / time_ns(reference):.2f}x" if reference else ""
     allocations = results[name].get("allocations")
     counted = f"{allocations:.0f}" if allocations is not None else ""
     print(f"| {name} | {time_ns(name):.1f} | {ratio} | {counted} |")
+
+print()
+print("| search that misses, in a tree | time (ns) | per error, to a chain's (`layer/missed`) |")
+print("|---|---:|---:|")
+for name in results:
+    if name.startswith("tree_missed/"):
+        count = name.rsplit("/", 1)[1]
+        chain = time_ns(f"layer/missed/{count}")
+        print(f"| {name} | {time_ns(name):.1f} | {time_ns(name) / chain:.2f}x |")
+
+print()
+traced = time_ns("pass_up_10_frames/traced")
+untraced = time_ns("pass_up_10_frames/untraced")
+print("| a failure passed up through 10 frames | time (ns) | traces, per frame (ns) |")
+print("|---|---:|---:|")
+print(f"| pass_up_10_frames/untraced | {untraced:.1f} | |")
+print(f"| pass_up_10_frames/traced | {traced:.1f} | {(traced - untraced) / 10:.2f} |")
 
 print()
 print("| load approach | keeps the typed cause | ok, per line (ns) | ratio | failing load (ns) "
