@@ -116,6 +116,15 @@ TEST(Allocations, NoneDuringASearchOfATreeButTheFirstPast32PendingCauses) {
   }).join();
 }
 
+TEST(Allocations, OneForAJoinOrAWrapOfSeveralErrors) {
+  const AnyError first = CustomError{"Test1"};
+  const AnyError second = CustomError2{"Test2"};
+  EXPECT_EQ(allocations_in([&] { EXPECT_TRUE(error_chain::join(first, second, first)); }), 1U);
+  EXPECT_EQ(allocations_in([&] { EXPECT_TRUE(wrap("%w and %w", first, second)); }), 1U);
+  const std::vector<AnyError> many(1000, first);
+  EXPECT_EQ(allocations_in([&] { EXPECT_TRUE(error_chain::join(many)); }), 1U);
+}
+
 TEST(Allocations, OnePerWrapOfAValueBesidesWhatTheValueMakesByItself) {
   const std::string long_path(300, 'p');
   for (const std::string& name : field_names()) {

@@ -123,6 +123,21 @@ TEST(Join, OfNothingIsNoErrorAndOfOneIsThatErrorItself) {
   EXPECT_EQ(join(std::vector<AnyError>{AnyError(), one}), one);
 }
 
+TEST(Join, AnErrorThatIsACauseTwiceIsVisitedTwice) {
+  std::vector<int> visits;
+  const AnyError twice = Mark{1, &visits};
+  EXPECT_FALSE(error_chain::is_in_chain(join(twice, twice), Other{}));
+  EXPECT_EQ(visits, (std::vector<int>{1, 1}));
+}
+
+// Plain values become errors made where `join` is called, as the join is.
+TEST(Join, TakesPlainValuesMadeWhereItIsCalled) {
+  const int line = __LINE__ + 1;
+  const AnyError joined = join(Other{}, Invalid{});
+  const std::string at = " at " + std::string(__FILE__) + ":" + std::to_string(line) + "\n";
+  EXPECT_EQ(render(joined), "%w\\n%w" + at + "- other" + at + "- 0 problems" + at);
+}
+
 TEST(Join, CausesAreTheVeryErrorsGiven) {
   const AnyError first = Other{};
   const AnyError second = Other{};
