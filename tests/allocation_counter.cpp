@@ -13,13 +13,13 @@ namespace {
 std::size_t allocation_count = 0;
 std::size_t deallocation_count = 0;
 std::size_t byte_count = 0;
-bool fail_next = false;
+// How many allocations succeed before one fails; none fails while it is 0.
+std::size_t fail_after = 0;
 
 }  // namespace
 
 void* operator new(std::size_t size) {
-  if (fail_next) {
-    fail_next = false;
+  if (fail_after != 0 && --fail_after == 0) {
     throw std::bad_alloc();
   }
   ++allocation_count;
@@ -48,6 +48,8 @@ std::size_t deallocations() noexcept { return deallocation_count; }
 
 std::size_t bytes() noexcept { return byte_count; }
 
-void fail_next_allocation() noexcept { fail_next = true; }
+void fail_next_allocation() noexcept { fail_allocation(1); }
+
+void fail_allocation(std::size_t which) noexcept { fail_after = which; }
 
 }  // namespace allocation_counter

@@ -20,4 +20,8 @@ std::size_t bytes() noexcept;
 // Makes the next allocation throw `std::bad_alloc`, as a full heap would.
 void fail_next_allocation() noexcept;
 
+// Makes allocation number `which` from now on, counting from 1, throw
+// `std::bad_alloc`.
+void fail_allocation(std::size_t which) noexcept;
+
 }  // namespace allocation_counter

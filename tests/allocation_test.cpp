@@ -211,6 +211,20 @@ TEST(Allocations, AWrapThatFailsLeavesAnErrorItWasGivenAsItWas) {
   EXPECT_EQ(test3.Error(), "Test3 missing field: Test1");
 }
 
+// With several errors, the wrap's own allocation and then a plain value's
+// new error may fail; either way the rvalue `AnyError` is left as it was.
+TEST(Allocations, AWrapOfSeveralThatFailsLeavesAnErrorItWasGivenAsItWas) {
+  AnyError test3 = wrap("Test3 %w", CustomError{"Test1"});
+  const AnyError held = test3;
+  for (const std::size_t failing : {1, 2}) {
+    without_kept_block();
+    allocation_counter::fail_allocation(failing);
+    EXPECT_THROW(static_cast<void>(wrap("%w and %w", std::move(test3), CustomError2{"Test2"})),
+                 std::bad_alloc);
+    EXPECT_EQ(test3, held);  // NOLINT(bugprone-use-after-move,hicpp-invalid-access-moved)
+  }
+}
+
 struct BadNumber {
   std::string text;
   [[nodiscard]] std::string Error() const { return "bad number '" + text + "'"; }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "error_chain/find_in_chain.hpp"
@@ -19,11 +20,12 @@ using error_chain::render;
 using error_chain::Result;
 using field_errors::CustomError;
 
-const std::string file = __FILE__;
+constexpr std::string_view file = __FILE__;
 
-std::string at(int line) { return " at " + file + ":" + std::to_string(line) + "\n"; }
+std::string at(int line) { return " at " + std::string(file) + ":" + std::to_string(line) + "\n"; }
 std::string passed_up(int line, const std::string& function) {
-  return "  passed up at " + file + ":" + std::to_string(line) + " in " + function + "\n";
+  return "  passed up at " + std::string(file) + ":" + std::to_string(line) + " in " + function +
+         "\n";
 }
 
 const int made_line = __LINE__ + 1;

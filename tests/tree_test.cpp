@@ -40,7 +40,8 @@ struct Mark {
 };
 
 struct Other {
-  [[nodiscard]] const char* Error() const { return "other"; }
+  std::string text = "other";
+  [[nodiscard]] const std::string& Error() const { return text; }
 };
 
 // A check that fails with several errors at once, as one error.
@@ -153,7 +154,7 @@ TEST(Render, DrawsATreeIndentedWithEachErrorsPlace) {
   const AnyError port = wrap("port %d: %w", 80, Other{});
   const AnyError joined = join(host, port);
   const AnyError checked = wrap("checking: %w", join(joined, AnyError(Invalid{{host}})));
-  const auto at = [&file, line](int offset) {
+  const auto at = [&file](int offset) {
     return " at " + file + ":" + std::to_string(line + offset) + "\n";
   };
   EXPECT_EQ(render(checked), "checking: %w" + at(3) +         //
@@ -246,6 +247,14 @@ std::vector<std::string> cause_lines(const AnyError& error) {
   return lines;
 }
 
+void check_several(const SeveralCase& c) {
+  EXPECT_EQ(c.wrapped.Error(), c.message) << c.name;
+  EXPECT_EQ(static_cast<bool>(c.wrapped.cause()), c.causes > 0) << c.name;
+  if (c.causes >= 2) {
+    EXPECT_EQ(cause_lines(c.wrapped).size(), c.causes) << render(c.wrapped);
+  }
+}
+
 TEST(Wrap, AFormatWithSeveralWrapsAnErrorForEachInOrder) {
   const AnyError host = Other{};
   const AnyError port = wrap("port: %w", Other{});
@@ -260,12 +269,7 @@ TEST(Wrap, AFormatWithSeveralWrapsAnErrorForEachInOrder) {
       {"all empty", wrap("[%w|%w]", AnyError(), AnyError()), "[|]", 0},
   };
   for (const SeveralCase& c : cases) {
-    EXPECT_EQ(c.wrapped.Error(), c.message) << c.name;
-    const AnyError first = c.wrapped.cause();
-    EXPECT_EQ(static_cast<bool>(first), c.causes > 0) << c.name;
-    if (c.causes >= 2) {
-      EXPECT_EQ(cause_lines(c.wrapped).size(), c.causes) << render(c.wrapped);
-    }
+    check_several(c);
   }
   // The very errors given, not copies, and the search reaches each.
   const AnyError both = wrap("%w and %w", host, port);
@@ -274,11 +278,11 @@ TEST(Wrap, AFormatWithSeveralWrapsAnErrorForEachInOrder) {
   EXPECT_EQ(cause_lines(both), (std::vector<std::string>{"other", "port: %w"}));
 }
 
-TEST(Wrap, OfSeveralThatFailsLeavesTheErrorsItWasGivenAsTheyWere) {
+TEST(Wrap, OfSeveralTakesAnErrorPassedAsAnRvalue) {
   AnyError host = Other{};
   const AnyError kept = host;
-  AnyError moved = wrap("%w and %w", std::move(host), Other{});
-  EXPECT_FALSE(host);
+  const AnyError moved = wrap("%w and %w", std::move(host), Other{});
+  EXPECT_FALSE(host);  // NOLINT(bugprone-use-after-move,hicpp-invalid-access-moved)
   EXPECT_EQ(moved.cause(), kept);
 }
 
