@@ -70,7 +70,8 @@
 #if __has_builtin(__builtin_addressof)
 #define ERROR_CHAIN_DETAIL_BUILTIN_ADDRESSOF 1
 #endif
-#if __has_builtin(__builtin_FILE) && __has_builtin(__builtin_LINE)
+#if __has_builtin(__builtin_FILE) && __has_builtin(__builtin_LINE) && \
+    __has_builtin(__builtin_FUNCTION)
 #define ERROR_CHAIN_DETAIL_BUILTIN_SOURCE_LOCATION 1
 #endif
 #endif
