@@ -213,16 +213,20 @@ TEST(Allocations, AWrapThatFailsLeavesAnErrorItWasGivenAsItWas) {
 
 // With several errors, the wrap's own allocation and then a plain value's
 // new error may fail; either way the rvalue `AnyError` is left as it was.
-TEST(Allocations, AWrapOfSeveralThatFailsLeavesAnErrorItWasGivenAsItWas) {
+void wrap_several_failing_at(std::size_t failing) {
   AnyError test3 = wrap("Test3 %w", CustomError{"Test1"});
   const AnyError held = test3;
-  for (const std::size_t failing : {1, 2}) {
-    without_kept_block();
-    allocation_counter::fail_allocation(failing);
-    EXPECT_THROW(static_cast<void>(wrap("%w and %w", std::move(test3), CustomError2{"Test2"})),
-                 std::bad_alloc);
-    EXPECT_EQ(test3, held);  // NOLINT(bugprone-use-after-move,hicpp-invalid-access-moved)
-  }
+  without_kept_block();
+  allocation_counter::fail_allocation(failing);
+  EXPECT_THROW(static_cast<void>(wrap("%w and %w", std::move(test3), CustomError2{"Test2"})),
+               std::bad_alloc)
+      << failing;
+  EXPECT_EQ(test3, held) << failing;  // NOLINT(bugprone-use-after-move,hicpp-invalid-access-moved)
+}
+
+TEST(Allocations, AWrapOfSeveralThatFailsLeavesAnErrorItWasGivenAsItWas) {
+  wrap_several_failing_at(1);
+  wrap_several_failing_at(2);
 }
 
 struct BadNumber {
