@@ -12,6 +12,7 @@ namespace frames {
 // A record for the failure at the bottom.
 struct Refused {
   int code;
+  // NOLINTNEXTLINE(readability-convert-member-functions-to-static): an error's message is a member
   [[nodiscard]] const char* Error() const { return "refused"; }
 };
 

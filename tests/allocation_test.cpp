@@ -218,9 +218,13 @@ void wrap_several_failing_at(std::size_t failing) {
   const AnyError held = test3;
   without_kept_block();
   allocation_counter::fail_allocation(failing);
-  EXPECT_THROW(static_cast<void>(wrap("%w and %w", std::move(test3), CustomError2{"Test2"})),
-               std::bad_alloc)
-      << failing;
+  bool threw = false;
+  try {
+    static_cast<void>(wrap("%w and %w", std::move(test3), CustomError2{"Test2"}));
+  } catch (const std::bad_alloc&) {
+    threw = true;
+  }
+  EXPECT_TRUE(threw) << failing;
   EXPECT_EQ(test3, held) << failing;  // NOLINT(bugprone-use-after-move,hicpp-invalid-access-moved)
 }
 
