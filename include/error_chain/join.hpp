@@ -40,12 +40,15 @@ concept join_operand = std::same_as<std::remove_cvref_t<Operand>, AnyError> ||
 // The first error that `join` takes, with the place of the call that joins:
 // the default argument is filled in where the call converts it.
 struct JoinOperand {
+  // `operand`, as an error, and `at`, the place of the call.
   template <join_operand Operand>
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,bugprone-forwarding-reference-overload)
   JoinOperand(Operand&& operand, SourceLocation at = SourceLocation::current())
       : error(detail::operand_error(std::forward<Operand>(operand), at)), where(at) {}
 
+  // The error: `operand` itself, or the error made from it.
   AnyError error;
+  // Where `join` was called.
   SourceLocation where;
 };
 

@@ -30,6 +30,7 @@ namespace error_chain {
 struct TraceStep {
   // The source file as the compiler was given it; null for nowhere.
   const char* file = nullptr;
+  // The line, from 1.
   std::uint_least32_t line = 0;
   // The enclosing function's name, where the compiler gives it; else null.
   const char* function = nullptr;
