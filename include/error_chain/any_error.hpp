@@ -223,14 +223,34 @@ inline std::size_t message_size(const Node* top) noexcept {
   return top == nullptr ? 0 : top->message_size();
 }
 
-// Calls `place(offset, piece)` for every piece of the message of the tree
-// below `top`, with the offset where the piece goes. An error's
-// message starts with its text before its causes and ends with its text
-// after them, and the message of each error it stands for, with the text
-// before each further cause, fills the middle in order: each error's sizes,
-// kept in it, tell every offset without a second pass.
+// Calls `place(offset, piece)` for every piece of the message of the chain
+// from `top`, with the offset where the piece goes: every error's text
+// before its cause's message from the front, every text after it from the
+// back.
 template <class Place>
-void place_message(const Node* top, Place& place) {
+void place_chain_message(const Node* top, Place& place) {
+  std::size_t front = 0;
+  std::size_t back = message_size(top);
+  for (const Node* node = top; node != nullptr;
+       node = node->message_is_whole() ? nullptr : node->cause()) {
+    const std::string_view before = node->before_cause();
+    const std::string_view after = node->after_cause();
+    place(front, before);
+    front += before.size();
+    if (!after.empty()) {
+      back -= after.size();
+      place(back, after);
+    }
+  }
+}
+
+// The same for a tree with branches. An error's message starts with its text
+// before its causes and ends with its text after them, and the message of
+// each cause, with the text before each further cause, fills the middle in
+// order: each error's sizes, kept in it, tell every offset without a second
+// pass.
+template <class Place>
+void place_tree_message(const Node* top, Place& place) {
   PendingCauses pending;
   const Node* node = top;
   std::size_t at = 0;
@@ -245,11 +265,11 @@ void place_message(const Node* top, Place& place) {
     std::size_t next_at = at + before.size();
     if (!node->message_is_whole()) {
       next = node->cause();
-      if (const FurtherCause* further = node->further_causes(); further != nullptr) [[unlikely]] {
+      if (const FurtherCause* further = node->further_causes(); further != nullptr) {
         pending.push({further, 0, next_at + next->message_size()});
       }
     }
-    if (next == nullptr && !pending.empty()) [[unlikely]] {
+    if (next == nullptr && !pending.empty()) {
       PendingCause& waiting = pending.top();
       const FurtherCause& cause = *waiting.next;
       place(waiting.offset, cause.text_before);
@@ -263,6 +283,17 @@ void place_message(const Node* top, Place& place) {
     }
     node = next;
     at = next_at;
+  }
+}
+
+// Calls `place(offset, piece)` for every piece of the message of the tree
+// below `top`, with the offset where the piece goes.
+template <class Place>
+void place_message(const Node* top, Place& place) {
+  if (top != nullptr && top->has_branches()) [[unlikely]] {
+    place_tree_message(top, place);
+  } else {
+    place_chain_message(top, place);
   }
 }
 

@@ -87,6 +87,9 @@ template <class Write>
 void write_indent(std::size_t depth, bool starts_branch, Write& write) {
   constexpr std::string_view spaces = "                                ";  // two a level
   static_assert(spaces.size() == 2 * indented_levels);
+  if (depth == 0) {
+    return;  // a chain's lines, as most are: nothing to write
+  }
   const std::size_t levels = std::min(depth, indented_levels);
   if (depth > indented_levels) {
     write(spaces);
@@ -141,6 +144,12 @@ void for_each_piece_of_line(const Node& node, std::size_t depth, bool starts_bra
 // Calls `write` with each piece of the render of the tree below `top`.
 template <class Write>
 void for_each_piece_of_render(const Node* top, Write& write) {
+  if (top == nullptr || !top->has_branches()) [[likely]] {
+    for (const Node* node = top; node != nullptr; node = node->cause()) {
+      for_each_piece_of_line(*node, 0, false, write);
+    }
+    return;
+  }
   for (TreeWalk walk(top); walk.node() != nullptr; walk.advance()) {
     for_each_piece_of_line(*walk.node(), walk.depth(), walk.starts_branch(), write);
   }

@@ -104,6 +104,12 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   // the error has at most one.
   [[nodiscard]] const FurtherCause* further_causes() const noexcept { return further_causes_; }
 
+  // Whether this error or one below it has several causes. When not, the
+  // errors from here down are a chain, which a plain loop over `cause()`
+  // walks: searches, messages and renders of chains take that loop, and
+  // only trees pay for a walk that keeps places to come back to.
+  [[nodiscard]] bool has_branches() const noexcept { return has_branches_; }
+
   // This error's part of its chain's message: the text written before the
   // cause's message and the text written after it (after the last cause's,
   // for an error with several, whose texts between causes come with them).
@@ -212,7 +218,8 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
         holds_value_(holds_value),
         message_is_whole_(message_is_whole),
         allocation_kind_(allocation.kind),
-        alignment_shift_(static_cast<std::uint8_t>(std::bit_width(allocation.alignment) - 1)) {
+        alignment_shift_(static_cast<std::uint8_t>(std::bit_width(allocation.alignment) - 1) &
+                         0x7FU) {
     link_cause(cause);
   }
 
@@ -222,6 +229,7 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   // it that the caller held: for a node whose value must be made first.
   constexpr void link_cause(const Node* cause) noexcept {
     cause_ = cause;
+    has_branches_ = cause != nullptr && cause->has_branches_;
     message_size_ = before_cause_.size() + after_cause_.size() +
                     (message_is_whole_ || cause == nullptr ? 0 : cause->message_size_);
   }
@@ -231,6 +239,7 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   // allocation (never one it shares), and must not be empty.
   constexpr void link_further_causes(const FurtherCause* further) noexcept {
     further_causes_ = further;
+    has_branches_ = true;
     for (; further->cause != nullptr; ++further) {  // NOLINT(*-pointer-arithmetic)
       message_size_ +=
           further->text_before.size() + (message_is_whole_ ? 0 : further->cause->message_size_);
@@ -351,7 +360,9 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   bool holds_value_;
   bool message_is_whole_;
   Allocation::Kind allocation_kind_;
-  std::uint8_t alignment_shift_;
+  // The two share a byte, so that the line and the flags fill one word.
+  std::uint8_t alignment_shift_ : 7;
+  bool has_branches_ : 1 = false;
   // The one part of a node that changes once it is made, and only while a
   // single handle holds it: it belongs to the allocation, not to the error.
   mutable KeptRoom room_;

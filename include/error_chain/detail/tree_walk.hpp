@@ -148,15 +148,14 @@ class TreeWalk {
   PendingCauses pending_;
 };
 
-// The first error below `branching`, an error with several causes that has
-// been visited, for which `wanted` answers true, or null: the walk, with
-// nothing but the places to come back to. Out of line, so that a search
-// along a chain needs no room for them.
+// The first error below `top`, `top` included, for which `wanted` answers
+// true, or null, in a tree with branches: the walk, with nothing but the
+// places to come back to. Out of line, so that a search along a chain needs
+// no room for them.
 template <class Wanted>
-ERROR_CHAIN_DETAIL_NOINLINE const Node* find_below_causes(const Node* branching, Wanted& wanted) {
+ERROR_CHAIN_DETAIL_NOINLINE const Node* find_in_branches(const Node* top, Wanted& wanted) {
   PendingStack<const FurtherCause*, 32> pending;
-  pending.push(branching->further_causes());
-  const Node* node = branching->cause();
+  const Node* node = top;
   for (;;) {
     for (; node != nullptr; node = node->cause()) {
       if (wanted(*node)) {
@@ -180,16 +179,15 @@ ERROR_CHAIN_DETAIL_NOINLINE const Node* find_below_causes(const Node* branching,
 
 // The first error below `top`, `top` included, for which `wanted` answers
 // true, or null. Along a chain it is a loop over causes, as a walk written
-// by hand would be; the walk of a tree takes over at the first error with
-// several causes.
+// by hand would be.
 template <class Wanted>
 const Node* find_in_tree(const Node* top, Wanted&& wanted) {
+  if (top != nullptr && top->has_branches()) [[unlikely]] {
+    return find_in_branches(top, wanted);
+  }
   for (const Node* node = top; node != nullptr; node = node->cause()) {
     if (wanted(*node)) {
       return node;
-    }
-    if (node->further_causes() != nullptr) [[unlikely]] {
-      return find_below_causes(node, wanted);
     }
   }
   return nullptr;
