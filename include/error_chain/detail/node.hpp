@@ -180,8 +180,8 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   // Gives up one reference to `node`, and destroys every node that thereby
   // loses its last one.
   friend void release(const Node* node) noexcept {
-    if (node != nullptr && node->give_up_reference()) {
-      destroy_tree(node);
+    if (node != nullptr) {
+      give_up(node);
     }
   }
 
@@ -247,6 +247,16 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   }
 
  private:
+  // Gives up one reference to `node`, and destroys what thereby loses its
+  // last. Out of line, so that a handle's destructor is no more than a test
+  // and a call wherever it is inlined; a handle that holds nothing, as one
+  // moved from does, makes no call.
+  ERROR_CHAIN_DETAIL_NOINLINE static void give_up(const Node* node) noexcept {
+    if (node->give_up_reference()) {
+      destroy_tree(node);
+    }
+  }
+
   // Destroys `top`, which has lost its last reference, and every error below
   // it that thereby loses its last one, without recursion: the stack stays
   // the same whatever the depth and breadth. Every node holds a reference of
@@ -255,9 +265,8 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   // several causes is destroyed once its causes after the first have been
   // given up: until then it waits on a list linked through its own first
   // cause field, which it no longer needs, with its further causes as the
-  // place it has reached. Out of line, so that the check before it, which
-  // is all that most drops of a handle run, stays small wherever it is.
-  ERROR_CHAIN_DETAIL_NOINLINE static void destroy_tree(const Node* top) noexcept {
+  // place it has reached.
+  static void destroy_tree(const Node* top) noexcept {
     Node* waiting = nullptr;
     const Node* node = top;
     for (;;) {
