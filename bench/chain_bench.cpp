@@ -79,9 +79,10 @@ AnyError tree_of(std::int64_t errors, bool nested) {
 
 void search_tree_missed(benchmark::State& state, bool nested) {
   const AnyError tree = tree_of(state.range(0), nested);
-  CustomError2 slot;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(error_chain::find_in_chain(tree, slot));
+    // `first_in_chain`, so that this row adds no call of the `find_in_chain`
+    // that the chain rows time, and changes no inlining of it there.
+    benchmark::DoNotOptimize(error_chain::first_in_chain<CustomError2>(tree));
     benchmark::ClobberMemory();
   }
 }
