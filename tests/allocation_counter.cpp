@@ -30,6 +30,21 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 
+// The layer asks for trace blocks without exceptions: counted, and failed, as
+// any other allocation. Replaced along with the rest, so that every block is
+// allocated and freed by the same pair.
+void* operator new(std::size_t size, const std::nothrow_t& /*unused*/) noexcept {
+  try {
+    return ::operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void operator delete(void* memory, const std::nothrow_t& /*unused*/) noexcept {
+  ::operator delete(memory);
+}
+
 void operator delete(void* memory) noexcept {
   if (memory != nullptr) {
     ++deallocation_count;
