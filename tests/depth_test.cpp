@@ -128,8 +128,22 @@ AnyError deep_tree_down_last_causes(std::size_t size) {
   return tree;
 }
 
+// The sanitizers' stages look at memory and threads, not at size: there a
+// tenth of the size walks every path, in a tenth of their time.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
 TEST(Trees, OfAMillionWideOrDeepAreBuiltReadSearchedAndDroppedWithConstantStack) {
-  constexpr std::size_t size = 1'000'000;
+  constexpr std::size_t size = sanitized ? 100'000 : 1'000'000;
   const std::array<TreeShape, 3> shapes{{{"wide", wide_tree},
                                          {"deep down first causes", deep_tree_down_first_causes},
                                          {"deep down last causes", deep_tree_down_last_causes}}};
