@@ -142,8 +142,10 @@ constexpr bool sanitized = false;
 constexpr bool sanitized = false;
 #endif
 
+constexpr std::size_t tree_size = sanitized ? 100'000 : 1'000'000;
+
 TEST(Trees, OfAMillionWideOrDeepAreBuiltReadSearchedAndDroppedWithConstantStack) {
-  constexpr std::size_t size = sanitized ? 100'000 : 1'000'000;
+  constexpr std::size_t size = tree_size;
   const std::array<TreeShape, 3> shapes{{{"wide", wide_tree},
                                          {"deep down first causes", deep_tree_down_first_causes},
                                          {"deep down last causes", deep_tree_down_last_causes}}};
