@@ -87,15 +87,9 @@ TEST(Allocations, NoneDuringASearchButCopyingWhatItFinds) {
   }
 }
 
-// A join nested `levels` deep in the first cause of the one above: a walk
-// down it has `levels` places to come back to.
+// A join nested `levels` deep in the first cause of the one above.
 AnyError nested_joins(std::size_t levels) {
-  const AnyError leaf = CustomError{"Test1"};
-  AnyError tree = leaf;
-  for (std::size_t level = 0; level < levels; ++level) {
-    tree = error_chain::join(std::move(tree), leaf);
-  }
-  return tree;
+  return testing_chains::nested_joins(levels, CustomError{"Test1"});
 }
 
 // A search keeps the places it must come back to on its own stack, 32 of

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "chain_of.hpp"
 #include "error_chain/any_error.hpp"
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/join.hpp"
@@ -111,12 +112,7 @@ AnyError wide_tree(std::size_t size) {
 }
 
 AnyError deep_tree_down_first_causes(std::size_t size) {
-  const AnyError leaf = CustomError{"d"};
-  AnyError tree = leaf;
-  for (std::size_t level = 1; level < size; ++level) {
-    tree = error_chain::join(std::move(tree), leaf);
-  }
-  return tree;
+  return testing_chains::nested_joins(size - 1, CustomError{"d"});
 }
 
 AnyError deep_tree_down_last_causes(std::size_t size) {
