@@ -265,8 +265,9 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   // several causes is destroyed once its causes after the first have been
   // given up: until then it waits on a list linked through its own first
   // cause field, which it no longer needs, with its further causes as the
-  // place it has reached.
-  static void destroy_tree(const Node* top) noexcept {
+  // place it has reached. Out of line, so that `give_up`, which most drops
+  // that are not the last end in, saves no registers for it.
+  ERROR_CHAIN_DETAIL_NOINLINE static void destroy_tree(const Node* top) noexcept {
     Node* waiting = nullptr;
     const Node* node = top;
     for (;;) {
