@@ -93,20 +93,24 @@ AnyError nested_joins(std::size_t levels) {
 }
 
 // A search keeps the places it must come back to on its own stack, 32 of
-// them; past that, in a buffer its thread keeps, so that only the first
-// search that needs more than the buffer holds allocates.
-TEST(Allocations, NoneDuringASearchOfATreeButTheFirstPast32PendingCauses) {
+// them; past that, in a buffer its thread keeps, which grows only when a
+// search needs more places than any before it on that thread.
+TEST(Allocations, NoneDuringASearchOfATreeUnlessItKeepsMorePlacesThanAnyBefore) {
   const AnyError shallow = nested_joins(32);
   EXPECT_EQ(allocations_in(
                 [&] { EXPECT_EQ(error_chain::first_in_chain<CustomError2>(shallow), nullptr); }),
             0U);
   const AnyError deep = nested_joins(1000);
-  std::thread([&deep] {
-    const auto search = [&deep] {
-      EXPECT_EQ(error_chain::first_in_chain<CustomError2>(deep), nullptr);
+  const AnyError deeper = nested_joins(5000);
+  std::thread([&] {
+    const auto searching = [](const AnyError& tree) {
+      return [&tree] { EXPECT_EQ(error_chain::first_in_chain<CustomError2>(tree), nullptr); };
     };
-    EXPECT_GT(allocations_in(search), 0U);
-    EXPECT_EQ(allocations_in(search), 0U);
+    EXPECT_GT(allocations_in(searching(deep)), 0U);
+    EXPECT_EQ(allocations_in(searching(deep)), 0U);
+    EXPECT_GT(allocations_in(searching(deeper)), 0U);
+    EXPECT_EQ(allocations_in(searching(deep)), 0U);
+    EXPECT_EQ(allocations_in(searching(deeper)), 0U);
   }).join();
 }
 
