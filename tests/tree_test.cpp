@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -129,6 +131,38 @@ TEST(Join, AnErrorThatIsACauseTwiceIsVisitedTwice) {
   const AnyError twice = Mark{1, &visits};
   EXPECT_FALSE(error_chain::is_in_chain(join(twice, twice), Other{}));
   EXPECT_EQ(visits, (std::vector<int>{1, 1}));
+}
+
+// Whether `action` fails with `std::length_error`.
+bool fails_for_length(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::length_error&) {
+    return true;
+  }
+  return false;
+}
+
+// Checks that `tree` has a message too long to make, and is still searched.
+void expect_message_too_long(const AnyError& tree) {
+  EXPECT_TRUE(fails_for_length([&tree] { static_cast<void>(tree.Error()); }));
+  std::string line = "kept";
+  EXPECT_TRUE(fails_for_length([&] { tree.append_message(line); }));
+  EXPECT_EQ(line, "kept");
+  EXPECT_NE(error_chain::first_in_chain<Other>(tree), nullptr);
+}
+
+// An error joined with itself over and over has a message longer than any
+// memory: making it fails as a string that long would, rather than writing a
+// message whose size has wrapped round past the end of a short one.
+TEST(Join, AMessageTooLongForAnyStringFailsToBeMade) {
+  AnyError doubled = Other{};
+  for (int level = 0; level < 64; ++level) {
+    doubled = join(doubled, doubled);
+  }
+  expect_message_too_long(doubled);
+  expect_message_too_long(wrap("x: %w", doubled));
+  expect_message_too_long(wrap("%w; %w", doubled, doubled));
 }
 
 // Plain values become errors made where `join` is called, as the join is.

@@ -545,8 +545,9 @@ inline std::string AnyError::Error() const {
 
 inline void AnyError::append_message(std::string& out) const {
   const std::size_t at = out.size();
-  const std::size_t size = detail::message_size(node_);
-  out.resize(at + size);
+  // Appended rather than resized to `at + size`, which could wrap round: a
+  // message longer than a string can hold fails as any string's would.
+  out.append(detail::message_size(node_), '\0');
   detail::write_message_of(node_, out.data() + at);  // NOLINT(*-pointer-arithmetic)
 }
 

@@ -16,6 +16,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -230,8 +231,8 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   constexpr void link_cause(const Node* cause) noexcept {
     cause_ = cause;
     has_branches_ = cause != nullptr && cause->has_branches_;
-    message_size_ = before_cause_.size() + after_cause_.size() +
-                    (message_is_whole_ || cause == nullptr ? 0 : cause->message_size_);
+    message_size_ = size_sum(before_cause_.size() + after_cause_.size(),
+                             message_is_whole_ || cause == nullptr ? 0 : cause->message_size_);
   }
 
   // Links a node to its causes after the first, taking over one reference to
@@ -241,9 +242,20 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
     further_causes_ = further;
     has_branches_ = true;
     for (; further->cause != nullptr; ++further) {  // NOLINT(*-pointer-arithmetic)
-      message_size_ +=
-          further->text_before.size() + (message_is_whole_ ? 0 : further->cause->message_size_);
+      message_size_ =
+          size_sum(message_size_, size_sum(further->text_before.size(),
+                                           message_is_whole_ ? 0 : further->cause->message_size_));
     }
+  }
+
+  // `first + second`, or the largest size when that does not fit. A tree
+  // that holds one error many times over has a message that may be longer
+  // than any memory (64 joins of an error with itself); its size then stays
+  // the largest, which no string can take, rather than wrapping round to a
+  // small one that writing the message would overrun.
+  static constexpr std::size_t size_sum(std::size_t first, std::size_t second) noexcept {
+    constexpr std::size_t largest = std::numeric_limits<std::size_t>::max();
+    return second > largest - first ? largest : first + second;
   }
 
  private:
