@@ -92,26 +92,27 @@ AnyError nested_joins(std::size_t levels) {
   return testing_chains::nested_joins(levels, CustomError{"Test1"});
 }
 
+// Whether a search that misses in `tree` allocates.
+bool search_allocates(const AnyError& tree) {
+  return allocations_in(
+             [&tree] { EXPECT_EQ(error_chain::first_in_chain<CustomError2>(tree), nullptr); }) != 0;
+}
+
 // A search keeps the places it must come back to on its own stack, 32 of
 // them; past that, in a buffer its thread keeps, which grows only when a
 // search needs more places than any before it on that thread.
 TEST(Allocations, NoneDuringASearchOfATreeUnlessItKeepsMorePlacesThanAnyBefore) {
-  const AnyError shallow = nested_joins(32);
-  EXPECT_EQ(allocations_in(
-                [&] { EXPECT_EQ(error_chain::first_in_chain<CustomError2>(shallow), nullptr); }),
-            0U);
+  EXPECT_FALSE(search_allocates(nested_joins(32)));
   const AnyError deep = nested_joins(1000);
   const AnyError deeper = nested_joins(5000);
+  // On a thread of its own, whose buffer no search has grown yet.
+  std::vector<bool> allocated;
   std::thread([&] {
-    const auto searching = [](const AnyError& tree) {
-      return [&tree] { EXPECT_EQ(error_chain::first_in_chain<CustomError2>(tree), nullptr); };
-    };
-    EXPECT_GT(allocations_in(searching(deep)), 0U);
-    EXPECT_EQ(allocations_in(searching(deep)), 0U);
-    EXPECT_GT(allocations_in(searching(deeper)), 0U);
-    EXPECT_EQ(allocations_in(searching(deep)), 0U);
-    EXPECT_EQ(allocations_in(searching(deeper)), 0U);
+    for (const AnyError* tree : {&deep, &deep, &deeper, &deep, &deeper}) {
+      allocated.push_back(search_allocates(*tree));
+    }
   }).join();
+  EXPECT_EQ(allocated, (std::vector<bool>{true, false, true, false, false}));
 }
 
 TEST(Allocations, OneForAJoinOrAWrapOfSeveralErrors) {
