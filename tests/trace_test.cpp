@@ -101,6 +101,25 @@ TEST(Trace, ASharedErrorKeepsItsPastAndCountsTheStepsNotRecorded) {
   EXPECT_EQ(first.error(), loaded.error());
 }
 
+// Every moved-from Result holds the same stand-in error, on every thread: a
+// step recorded in it would show in all of them, so none is.
+TEST(Trace, TheStandInOfAMovedFromResultTakesNoStep) {
+  const auto pass_up_moved_from = []() -> Result<int> {
+    Result<int> loaded = load_config();
+    const Result<int> taken = std::move(loaded);
+    // NOLINTNEXTLINE(bugprone-use-after-move,hicpp-invalid-access-moved): the point of the test
+    ERROR_CHAIN_TRY(std::move(loaded));
+    return 0;
+  };
+  const std::size_t unrecorded = error_chain::unrecorded_trace_steps();
+  const Result<int> first = pass_up_moved_from();
+  const Result<int> second = pass_up_moved_from();
+  EXPECT_EQ(error_chain::unrecorded_trace_steps(), unrecorded + 2);
+  const std::string stand_in = "error_chain: this Result's error was moved to another Result\n";
+  EXPECT_EQ(render(first.error()), stand_in);
+  EXPECT_EQ(render(second.error()), stand_in);
+}
+
 // Each caller's own wrap is on top of its own chain, so from there on each
 // records its own steps, unseen by the other.
 TEST(Trace, CallersThatWrapASharedErrorEachKeepTheirOwnTrace) {
