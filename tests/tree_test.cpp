@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "chain_of.hpp"
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/gtest.hpp"
 #include "error_chain/join.hpp"
@@ -89,6 +90,32 @@ TEST(Tree, SameErrorIsFoundInAnyBranch) {
   const AnyError tree = join(AnyError(Other{}), wrap("a: %w", join(AnyError(Other{}), last)));
   EXPECT_TRUE(error_chain::is_in_chain(tree, last));
   EXPECT_FALSE(error_chain::is_in_chain(last, tree));
+}
+
+// An error whose sameness test runs a search of its own through a tree deep
+// enough that this search, too, keeps places in the thread's buffer.
+struct SearchingMark {
+  const AnyError* searched;
+  std::vector<int>* visits;
+  [[nodiscard]] static std::string Error() { return "searching"; }
+  [[nodiscard]] bool Is(const AnyError& target) const {
+    visits->push_back(0);
+    return error_chain::is_in_chain(*searched, target);
+  }
+};
+
+// The outer search is past its own places when it asks the leaf, and the
+// inner one grows the buffer they share: the outer one must still visit
+// every leaf and then find its target, last in its order.
+TEST(Tree, ASearchInsideASamenessTestLeavesTheOuterSearchsPlacesAsTheyWere) {
+  constexpr std::size_t levels = 100;
+  const AnyError searched = testing_chains::nested_joins(3000, AnyError(Other{}));
+  std::vector<int> visits;
+  const AnyError leaf = SearchingMark{&searched, &visits};
+  const AnyError wanted = Other{};
+  const AnyError tree = join(testing_chains::nested_joins(levels, leaf), wanted);
+  EXPECT_TRUE(error_chain::is_in_chain(tree, wanted));
+  EXPECT_EQ(visits.size(), levels + 1);
 }
 
 struct JoinCase {
