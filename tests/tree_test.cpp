@@ -96,10 +96,10 @@ TEST(Tree, SameErrorIsFoundInAnyBranch) {
 // enough that this search, too, keeps places in the thread's buffer.
 struct SearchingMark {
   const AnyError* searched;
-  std::vector<int>* visits;
-  [[nodiscard]] static std::string Error() { return "searching"; }
+  std::size_t* times_asked;
+  [[nodiscard]] std::string Error() const { return "asked " + std::to_string(*times_asked); }
   [[nodiscard]] bool Is(const AnyError& target) const {
-    visits->push_back(0);
+    ++*times_asked;
     return error_chain::is_in_chain(*searched, target);
   }
 };
@@ -110,12 +110,12 @@ struct SearchingMark {
 TEST(Tree, ASearchInsideASamenessTestLeavesTheOuterSearchsPlacesAsTheyWere) {
   constexpr std::size_t levels = 100;
   const AnyError searched = testing_chains::nested_joins(3000, AnyError(Other{}));
-  std::vector<int> visits;
-  const AnyError leaf = SearchingMark{&searched, &visits};
+  std::size_t times_asked = 0;
+  const AnyError leaf = SearchingMark{&searched, &times_asked};
   const AnyError wanted = Other{};
   const AnyError tree = join(testing_chains::nested_joins(levels, leaf), wanted);
   EXPECT_TRUE(error_chain::is_in_chain(tree, wanted));
-  EXPECT_EQ(visits.size(), levels + 1);
+  EXPECT_EQ(times_asked, levels + 1);
 }
 
 struct JoinCase {
