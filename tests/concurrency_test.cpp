@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: BSL-1.0
-// Threads sharing one chain: copying handles, searching, reading messages and
-// dropping handles all at once. Meant for ThreadSanitizer, which reports any
-// race; in the other builds it checks that every thread reads the same chain.
+// Threads sharing one chain, or one tree: copying handles, searching, reading
+// messages, passing errors up and dropping handles all at once. Meant for
+// ThreadSanitizer, which reports any race; in the other builds it checks that
+// every thread reads the same errors.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <utility>
@@ -14,38 +16,32 @@
 #include "chain_of.hpp"
 #include "error_chain/any_error.hpp"
 #include "error_chain/find_in_chain.hpp"
+#include "error_chain/join.hpp"
 #include "error_chain/render.hpp"
+#include "error_chain/result.hpp"
+#include "error_chain/trace.hpp"
 #include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
 
 namespace {
 
 using error_chain::AnyError;
+using error_chain::Result;
 using field_errors::CustomError;
 using field_errors::CustomError2;
 
-TEST(Concurrency, ThreadsShareOneChainAndDropItInAnyOrder) {
-  constexpr int threads = 4;
-  constexpr int rounds = 2000;
-  AnyError shared = testing_chains::chain_of(8, CustomError{"Test1"});
-  const std::string expected = shared.Error();
-  std::vector<AnyError> handles(threads, shared);
-  shared = AnyError();
-
+// Runs `rounds` rounds on a thread of its own for each handle, which the
+// thread then drops, and counts the rounds for which `round_is_right` answers
+// false.
+template <class RoundIsRight>
+int wrong_rounds(std::vector<AnyError> handles, int rounds, const RoundIsRight& round_is_right) {
   std::atomic<int> wrong{0};
   std::vector<std::thread> workers;
-  workers.reserve(threads);
-  for (int worker = 0; worker < threads; ++worker) {
-    workers.emplace_back([&wrong, &expected, handle = std::move(handles[worker])]() mutable {
+  workers.reserve(handles.size());
+  for (AnyError& handle : handles) {
+    workers.emplace_back([&wrong, &round_is_right, rounds, handle = std::move(handle)]() mutable {
       for (int round = 0; round < rounds; ++round) {
-        AnyError copy = handle;
-        AnyError wrapped = error_chain::wrap("round %d: %w", round, copy);
-        CustomError record;
-        CustomError2 twin;
-        const bool right = error_chain::find_in_chain(wrapped, record) &&
-                           !error_chain::find_in_chain(copy, twin) && copy.Error() == expected &&
-                           copy.cause().cause() && !error_chain::render(copy).empty();
-        if (!right) {
+        if (!round_is_right(handle, round)) {
           ++wrong;
         }
       }
@@ -55,7 +51,64 @@ TEST(Concurrency, ThreadsShareOneChainAndDropItInAnyOrder) {
   for (std::thread& worker : workers) {
     worker.join();
   }
-  EXPECT_EQ(wrong.load(), 0);
+  return wrong.load();
+}
+
+constexpr int threads = 4;
+
+TEST(Concurrency, ThreadsShareOneChainAndDropItInAnyOrder) {
+  AnyError shared = testing_chains::chain_of(8, CustomError{"Test1"});
+  const std::string expected = shared.Error();
+  std::vector<AnyError> handles(threads, shared);
+  shared = AnyError();
+  const auto round_is_right = [&expected](const AnyError& handle, int round) {
+    AnyError copy = handle;
+    AnyError wrapped = error_chain::wrap("round %d: %w", round, copy);
+    CustomError record;
+    CustomError2 twin;
+    return error_chain::find_in_chain(wrapped, record) && !error_chain::find_in_chain(copy, twin) &&
+           copy.Error() == expected && copy.cause().cause() && !error_chain::render(copy).empty();
+  };
+  EXPECT_EQ(wrong_rounds(std::move(handles), 2000, round_is_right), 0);
+}
+
+// Passes a shared error up: no thread may record a step in it, as every
+// other thread would see it.
+Result<int> pass_up_shared(const AnyError& shared) {
+  ERROR_CHAIN_TRY(Result<int>(shared));
+  return 0;
+}
+
+// Wraps a shared error for this thread alone and passes the wrap up, which
+// records a step in the wrap.
+Result<int> wrap_and_pass_up(const AnyError& shared, int round) {
+  ERROR_CHAIN_TRY(pass_up_shared(shared).wrap_error("round %d: %w", round));
+  return 0;
+}
+
+// A tree whose joins nest past the places a search keeps on its own stack,
+// so that each thread's searches also use that thread's buffer.
+TEST(Concurrency, ThreadsShareOneTreePassItUpAndDropItInAnyOrder) {
+  AnyError shared = error_chain::join(
+      testing_chains::nested_joins(40, AnyError(CustomError{"Test1"})), CustomError2{"Test2"});
+  const std::string expected_message = shared.Error();
+  const std::string expected_render = error_chain::render(shared);
+  std::vector<AnyError> handles(threads, shared);
+  shared = AnyError();
+  const auto round_is_right = [&expected_message, &expected_render](const AnyError& handle,
+                                                                    int round) {
+    const std::size_t unrecorded = error_chain::unrecorded_trace_steps();
+    const Result<int> passed = wrap_and_pass_up(handle, round);
+    const std::string render = error_chain::render(passed.error());
+    return error_chain::unrecorded_trace_steps() == unrecorded + 1 &&
+           render.find("round " + std::to_string(round) + ": %w") == 0 &&
+           render.find("in wrap_and_pass_up") != std::string::npos &&
+           render.ends_with(expected_render) && passed.error().cause() == handle &&
+           error_chain::first_in_chain<CustomError2>(passed.error()) != nullptr &&
+           error_chain::is_in_chain(passed.error(), CustomError{"Test1"}) &&
+           handle.Error() == expected_message && error_chain::render(handle) == expected_render;
+  };
+  EXPECT_EQ(wrong_rounds(std::move(handles), 500, round_is_right), 0);
 }
 
 }  // namespace
