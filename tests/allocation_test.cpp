@@ -8,6 +8,8 @@
 #include <array>
 #include <cstddef>
 #include <new>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -210,26 +212,80 @@ TEST(Allocations, AWrapThatFailsLeavesAnErrorItWasGivenAsItWas) {
   EXPECT_EQ(test3.Error(), "Test3 missing field: Test1");
 }
 
-// With several errors, the wrap's own allocation and then a plain value's
-// new error may fail; either way the rvalue `AnyError` is left as it was.
-void wrap_several_failing_at(std::size_t failing) {
+// With several errors, the new error's own allocation and then a plain
+// value's new error may fail; either way the rvalue `AnyError` is left as it
+// was, by a wrap of several as by a join.
+struct SeveralErrorsCase {
+  const char* name;
+  AnyError (*make)(AnyError&& error);
+};
+
+void several_failing_at(const SeveralErrorsCase& made, std::size_t failing) {
   AnyError test3 = wrap("Test3 %w", CustomError{"Test1"});
   const AnyError held = test3;
   without_kept_block();
   allocation_counter::fail_allocation(failing);
   bool threw = false;
   try {
-    static_cast<void>(wrap("%w and %w", std::move(test3), CustomError2{"Test2"}));
+    static_cast<void>(made.make(std::move(test3)));
   } catch (const std::bad_alloc&) {
     threw = true;
   }
-  EXPECT_TRUE(threw) << failing;
-  EXPECT_EQ(test3, held) << failing;  // NOLINT(bugprone-use-after-move,hicpp-invalid-access-moved)
+  EXPECT_TRUE(threw) << made.name << ' ' << failing;
+  // NOLINTNEXTLINE(bugprone-use-after-move,hicpp-invalid-access-moved)
+  EXPECT_EQ(test3, held) << made.name << ' ' << failing;
 }
 
-TEST(Allocations, AWrapOfSeveralThatFailsLeavesAnErrorItWasGivenAsItWas) {
-  wrap_several_failing_at(1);
-  wrap_several_failing_at(2);
+TEST(Allocations, AWrapOfSeveralOrAJoinThatFailsLeavesAnErrorItWasGivenAsItWas) {
+  const std::array<SeveralErrorsCase, 2> cases{{
+      {"wrap",
+       [](AnyError&& error) { return wrap("%w and %w", std::move(error), CustomError2{"Test2"}); }},
+      {"join",
+       [](AnyError&& error) { return error_chain::join(std::move(error), CustomError2{"Test2"}); }},
+  }};
+  for (const SeveralErrorsCase& made : cases) {
+    several_failing_at(made, 1);
+    several_failing_at(made, 2);
+  }
+}
+
+TEST(Allocations, AJoinTakesTheErrorsItWasGivenAsRvaluesOnceItIsMade) {
+  AnyError test3 = wrap("Test3 %w", CustomError{"Test1"});
+  AnyError kept = CustomError2{"Test2"};
+  const AnyError joined = error_chain::join(std::move(test3), kept, std::move(kept));
+  EXPECT_FALSE(test3);  // NOLINT(bugprone-use-after-move,hicpp-invalid-access-moved)
+  EXPECT_FALSE(kept);   // NOLINT(bugprone-use-after-move,hicpp-invalid-access-moved)
+  EXPECT_EQ(joined.Error(),
+            "Test3 missing field: Test1\nmissing field: Test2\nmissing field: Test2");
+}
+
+// A user error with several causes whose `causes()` throws when asked a
+// second time, once its error is being made: the value and every cause it
+// holds are given back, none pinned by a reference the node took.
+struct AskedOnce {
+  std::array<AnyError, 2> both;
+  mutable int asked = 0;
+  [[nodiscard]] std::string Error() const { return std::string(40, 'a'); }
+  [[nodiscard]] std::span<const AnyError> causes() const {
+    if (++asked > 1) {
+      throw std::runtime_error("asked twice");
+    }
+    return both;
+  }
+};
+
+TEST(Allocations, AnErrorWhoseCausesThrowWhileItIsMadeLeavesNothingBehind) {
+  without_kept_block();
+  const std::size_t live_before =
+      allocation_counter::allocations() - allocation_counter::deallocations();
+  {
+    AnyError first = wrap("first %w", CustomError{std::string(40, 'f')});
+    AnyError second = CustomError2{std::string(40, 's')};
+    AskedOnce value{{std::move(first), std::move(second)}};
+    EXPECT_THROW(static_cast<void>(AnyError(std::move(value))), std::runtime_error);
+  }
+  without_kept_block();
+  EXPECT_EQ(allocation_counter::allocations() - allocation_counter::deallocations(), live_before);
 }
 
 struct BadNumber {

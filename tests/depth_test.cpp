@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +74,24 @@ TEST(DeepChains, AreDroppedWithConstantStack) {
   }
   on_small_stack([&steps] { steps = AnyError(); });
   EXPECT_FALSE(steps);
+}
+
+// A user error that holds both its causes and names them through
+// `causes()`: the drop of a deep tree of them must not reach the next level
+// down from inside the value's own destructor.
+struct Pair {
+  std::array<AnyError, 2> both;
+  [[nodiscard]] std::string Error() const { return "pair"; }
+  [[nodiscard]] std::span<const AnyError> causes() const { return both; }
+};
+
+TEST(DeepTrees, OfAUserTypesCausesAreDroppedWithConstantStack) {
+  AnyError pairs = CustomError{"Test1"};
+  for (int level = 0; level < 100'000; ++level) {
+    pairs = Pair{{std::move(pairs), CustomError2{"Test2"}}};
+  }
+  on_small_stack([&pairs] { pairs = AnyError(); });
+  EXPECT_FALSE(pairs);
 }
 
 TEST(DeepChains, AreReadAndSearchedWithConstantStack) {

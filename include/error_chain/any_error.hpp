@@ -417,29 +417,60 @@ class ValueNode final : public Node {
   // Links the node to the errors its value names as its causes, sharing the
   // first `count` that hold one: the first as its cause, the others, when
   // there are any, in entries placed at `further`, room for `count` of them.
+  // The value is asked for its causes a second time here, as its copy in the
+  // node is what the node holds on to. Should that throw, the node is undone:
+  // the causes it shared are given up and its value destroyed, and the
+  // caller frees its memory.
   void link_causes_of_value(std::size_t count, char* further) {
-    const Node* first = nullptr;
-    std::size_t taken = 0;
-    // NOLINTBEGIN(*-pointer-arithmetic)
+    class Undo {
+     public:
+      Undo(ValueNode* node, char* further) noexcept : node_(node), further_(further) {}
+      Undo(const Undo&) = delete;
+      Undo& operator=(const Undo&) = delete;
+      Undo(Undo&&) = delete;
+      Undo& operator=(Undo&&) = delete;
+      ~Undo() {
+        if (node_ == nullptr) {
+          return;
+        }
+        release(first);
+        for (std::size_t entry = 0; entry + 1 < taken; ++entry) {
+          release(entry_at(entry)->cause);
+        }
+        node_->destroy_held_value();
+      }
+      [[nodiscard]] FurtherCause* entry_at(std::size_t entry) const noexcept {
+        // NOLINTNEXTLINE(*-pointer-arithmetic,*-reinterpret-cast): the entries' place
+        return reinterpret_cast<FurtherCause*>(further_ + entry * sizeof(FurtherCause));
+      }
+      void done() noexcept { node_ = nullptr; }
+
+      const Node* first = nullptr;
+      std::size_t taken = 0;
+
+     private:
+      ValueNode* node_;
+      char* further_;
+    };
+    Undo undo(this, further);
     for (const AnyError& cause : value_.causes()) {
-      if (!cause || taken == count) {
+      if (!cause || undo.taken == count) {
         continue;
       }
       const Node* const node = NodeAccess::share(cause);
-      if (taken == 0) {
-        first = node;
+      if (undo.taken == 0) {
+        undo.first = node;
       } else {
-        ::new (further + (taken - 1) * sizeof(FurtherCause)) FurtherCause{node, {}};
+        ::new (undo.entry_at(undo.taken - 1)) FurtherCause{node, {}};
       }
-      ++taken;
+      ++undo.taken;
     }
-    link_cause(first);
-    if (taken >= 2) {
-      ::new (further + (taken - 1) * sizeof(FurtherCause)) FurtherCause{nullptr, {}};
-      // NOLINTNEXTLINE(*-reinterpret-cast): the entries were placed there just above
-      link_further_causes(reinterpret_cast<const FurtherCause*>(further));
+    undo.done();
+    link_cause(undo.first);
+    if (undo.taken >= 2) {
+      ::new (undo.entry_at(undo.taken - 1)) FurtherCause{nullptr, {}};
+      link_further_causes(undo.entry_at(0));
     }
-    // NOLINTEND(*-pointer-arithmetic)
   }
 
   [[nodiscard]] bool says_same_as(const AnyError& target) const override {
@@ -451,7 +482,19 @@ class ValueNode final : public Node {
   }
 
  private:
-  Value value_;
+  // The value is destroyed by `destroy_value`, which a drop calls while the
+  // node still holds its own references to the value's causes: the value's
+  // handles then never give up the last reference to a cause, so a value
+  // that holds its causes, however deep, is not destroyed from inside the
+  // destruction of the one above it.
+  // NOLINTNEXTLINE(modernize-use-equals-default,hicpp-use-equals-default): the union's member
+  ~ValueNode() override {}
+
+  void destroy_value() noexcept override { value_.~Value(); }
+
+  union {
+    Value value_;
+  };
 };
 
 // The value that `node` holds, which must be a `Value`, as `has_type` tells.

@@ -15,6 +15,7 @@
 #include <array>
 #include <concepts>
 #include <cstddef>
+#include <initializer_list>
 #include <new>
 #include <ranges>
 #include <string_view>
@@ -37,19 +38,56 @@ template <class Operand>
 concept join_operand = std::same_as<std::remove_cvref_t<Operand>, AnyError> ||
     detail::error_other_than_any<std::remove_cvref_t<Operand>>;
 
+namespace detail {
+// The error an operand of `join` stands for, shared rather than taken: an
+// `AnyError` passed as an rvalue is given up only once the join is made, so
+// that a join that fails leaves it as it was. A plain value becomes an error
+// made at `where`.
+template <class Operand>
+AnyError joined_error(Operand&& operand, SourceLocation where) {
+  if constexpr (std::is_same_v<std::remove_cvref_t<Operand>, AnyError>) {
+    return AnyError(std::as_const(operand));
+  } else {
+    return AnyError(std::forward<Operand>(operand), where);
+  }
+}
+
+// The caller's `AnyError` that `operand` is when passed as an rvalue, which
+// the join takes over once it is made; else null.
+template <class Operand>
+AnyError* taken_error(Operand&& operand) noexcept {
+  if constexpr (std::is_same_v<Operand&&, AnyError&&>) {
+    return &operand;
+  } else {
+    return nullptr;
+  }
+}
+}  // namespace detail
+
 // The first error that `join` takes, with the place of the call that joins:
-// the default argument is filled in where the call converts it.
+// the default argument is filled in where the call converts it. It refers to
+// the caller's operand, so it is neither copied nor moved.
 struct JoinOperand {
   // `operand`, as an error, and `at`, the place of the call.
   template <join_operand Operand>
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,bugprone-forwarding-reference-overload)
   JoinOperand(Operand&& operand, SourceLocation at = SourceLocation::current())
-      : error(detail::operand_error(std::forward<Operand>(operand), at)), where(at) {}
+      : error(detail::joined_error(std::forward<Operand>(operand), at)),
+        where(at),
+        taken(detail::taken_error(std::forward<Operand>(operand))) {}
+  JoinOperand(const JoinOperand&) = delete;
+  JoinOperand& operator=(const JoinOperand&) = delete;
+  JoinOperand(JoinOperand&&) = delete;
+  JoinOperand& operator=(JoinOperand&&) = delete;
+  ~JoinOperand() = default;
 
-  // The error: `operand` itself, or the error made from it.
+  // The error: a handle to `operand` itself, or the error made from it.
   AnyError error;
   // Where `join` was called.
   SourceLocation where;
+  // The operand, when it is an `AnyError` passed as an rvalue: the join
+  // takes its handle once made. Null otherwise.
+  AnyError* taken;
 };
 
 // No error: joining nothing fails nothing.
@@ -141,8 +179,16 @@ template <join_operand... Operands>
 AnyError join(JoinOperand first, Operands&&... rest) {
   const SourceLocation where = first.where;
   const std::array<AnyError, 1 + sizeof...(Operands)> errors{
-      std::move(first.error), detail::operand_error(std::forward<Operands>(rest), where)...};
-  return detail::join_range(errors, where);
+      std::move(first.error), detail::joined_error(std::forward<Operands>(rest), where)...};
+  AnyError joined = detail::join_range(errors, where);
+  // Only now that the join holds its own handles are the rvalues' given up.
+  for (AnyError* const taken :
+       {first.taken, detail::taken_error(std::forward<Operands>(rest))...}) {
+    if (taken != nullptr) {
+      *taken = AnyError();
+    }
+  }
+  return joined;
 }
 
 template <std::ranges::input_range Errors>

@@ -226,6 +226,19 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
 
   virtual ~Node() = default;
 
+  // Ends the lifetime of the value of the user's that the node holds, when
+  // `holds_value`; the node's own parts stay, for the drop to read.
+  virtual void destroy_value() noexcept {}
+
+  // Destroys the value the node holds, once. Nodes without one have nothing
+  // else to destroy: their destructors are never run.
+  void destroy_held_value() noexcept {
+    if (holds_value_) {
+      holds_value_ = false;
+      destroy_value();
+    }
+  }
+
   // Links a node made without its cause to it, taking over one reference to
   // it that the caller held: for a node whose value must be made first.
   constexpr void link_cause(const Node* cause) noexcept {
@@ -287,6 +300,9 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
         const Node* const next = node->cause_;
         if (node->further_causes_ != nullptr) {
           Node* const dead = const_cast<Node*>(node);  // NOLINT(*-const-cast): no handle is left
+          // The value goes first, while the node's references keep its
+          // causes alive: what the value holds of them is never the last.
+          dead->destroy_held_value();
           dead->cause_ = waiting;
           waiting = dead;
         } else {
@@ -327,9 +343,7 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
                                               : const_cast<Node*>(node);  // NOLINT(*-const-cast)
     [[maybe_unused]] const Allocation allocation{node->allocation_kind_,
                                                  std::size_t{1} << node->alignment_shift_};
-    if (node->holds_value_) {
-      node->~Node();
-    }
+    const_cast<Node*>(node)->destroy_held_value();  // NOLINT(*-const-cast)
     // clang's static analyzer follows no reference counts: it would take
     // every handle's release for the last one and report each later use of
     // the node. It is shown the allocation, not the freeing, which the
