@@ -359,11 +359,13 @@ void record_is(benchmark::State& state) {
 // A failure made at the bottom of ten frames and passed up through all of
 // them, then dropped: the rows with and without traces differ by what ten
 // recorded steps cost.
-void pass_up_ten_frames(benchmark::State& state, frames::Run run) {
+void pass_up_ten_frames(benchmark::State& state, frames::Run run, int code) {
+  const std::size_t before = allocation_counter::allocations();
   for (auto _ : state) {
-    error_chain::Result<int> result = run(1);
+    error_chain::Result<int> result = run(code);
     benchmark::DoNotOptimize(result);
   }
+  report_allocations(state, before);
 }
 
 using Benchmark = void (*)(benchmark::State&);
@@ -416,9 +418,14 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("tree_missed/wide", search_tree_missed, false)->Arg(64)->Arg(1024);
   benchmark::RegisterBenchmark("tree_missed/nested", search_tree_missed, true)->Arg(64)->Arg(1024);
   benchmark::RegisterBenchmark("pass_up_10_frames/traced", pass_up_ten_frames,
-                               frames::through_ten_frames_traced);
+                               frames::through_ten_frames_traced, 1);
   benchmark::RegisterBenchmark("pass_up_10_frames/untraced", pass_up_ten_frames,
-                               frames::through_ten_frames_untraced);
+                               frames::through_ten_frames_untraced, 1);
+  // A shared error takes its first step in a node of the caller's own.
+  benchmark::RegisterBenchmark("pass_up_10_frames_shared/traced", pass_up_ten_frames,
+                               frames::through_ten_frames_traced, frames::shared_failure);
+  benchmark::RegisterBenchmark("pass_up_10_frames_shared/untraced", pass_up_ten_frames,
+                               frames::through_ten_frames_untraced, frames::shared_failure);
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

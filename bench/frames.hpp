@@ -18,6 +18,16 @@ struct Refused {
 
 using Run = error_chain::Result<int> (*)(int);
 
+// The code that makes the failing frame return an error that every call
+// shares, as a cached or static error is, rather than a new one.
+inline constexpr int shared_failure = -1;
+
+// That shared error.
+inline const error_chain::AnyError& shared_refusal() {
+  static const error_chain::AnyError refusal = Refused{shared_failure};
+  return refusal;
+}
+
 namespace FRAMES_VARIANT {
 
 // Frame `Depth` calls the one below and passes its error up; frame 0 fails
@@ -25,6 +35,9 @@ namespace FRAMES_VARIANT {
 template <int Depth>
 [[gnu::noinline]] error_chain::Result<int> frame(int code) {
   if constexpr (Depth == 0) {
+    if (code == shared_failure) {
+      return shared_refusal();
+    }
     if (code != 0) {
       return Refused{code};
     }

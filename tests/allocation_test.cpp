@@ -7,11 +7,13 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <new>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "error_chain/join.hpp"
 #include "error_chain/render.hpp"
 #include "error_chain/result.hpp"
+#include "error_chain/system_error.hpp"
 #include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
 
@@ -376,6 +379,22 @@ TEST(Allocations, NoneToPassAnErrorUpWhileItsAllocationHasRoomThenOnePerSixteenS
   EXPECT_LE(past_the_room, 100U / 16);
 }
 
+// A shared error's first step in a holder's hands takes one block, whose
+// room the holder's next steps fill; the shared error itself takes none.
+TEST(Allocations, OneToPassASharedErrorUpForItsFirstStepsThenNone) {
+  const error_chain::Result<int> shared = parse_number("x");
+  const auto allocations_to_pass_up = [&shared](int steps) {
+    error_chain::Result<int> result = shared;
+    return allocations_in([&] {
+      for (int step = 0; step < steps; ++step) {
+        result = std::move(result).propagate();
+      }
+    });
+  };
+  EXPECT_EQ(allocations_to_pass_up(1), 1U);
+  EXPECT_EQ(allocations_to_pass_up(5), 1U);
+}
+
 TEST(Allocations, EveryBlockGoesBackToTheHeapWhenItsThreadEnds) {
   without_kept_block();
   const std::size_t allocated = allocation_counter::allocations();
@@ -396,6 +415,126 @@ TEST(Allocations, NoneToAppendAMessageToABufferWithRoom) {
   buffer.reserve(256);
   EXPECT_EQ(allocations_in([&] { loaded.error().append_message(buffer); }), 0U);
   EXPECT_EQ(buffer, "loading a.conf: line 7: bad number 'x'");
+}
+
+// A message short enough that a message of a tree of them is put together on
+// the stack.
+struct ShortMessage {
+  [[nodiscard]] static const char* Error() noexcept { return "x"; }
+};
+
+// A value that names a tree as its cause and whose message ends with the
+// tree's: making an error of it compares the two.
+struct AroundTree {
+  std::string message;
+  AnyError inner;
+  [[nodiscard]] const std::string& Error() const noexcept { return message; }
+  [[nodiscard]] const AnyError& cause() const noexcept { return inner; }
+};
+
+// A call that walks a tree, and appends what it tells to `out` and does
+// nothing else.
+struct WalkCase {
+  const char* name;
+  std::function<void(std::string& out)> call;
+};
+
+// The operands of the walks: joins nested 40 deep, which make every walk keep
+// more places than fit on its own stack.
+struct WalkOperands {
+  AnyError tree = testing_chains::nested_joins(40, AnyError(ShortMessage{}));
+  std::string message = tree.Error();
+  AnyError elsewhere = CustomError2{"Keep"};
+  AroundTree around{"around: " + message, tree};
+  CustomError2 target{"Keep"};
+
+  // Whether each still is as it was made.
+  [[nodiscard]] bool as_made() const {
+    return tree.Error() == message && around.inner == tree && target.fieldName == "Keep";
+  }
+};
+
+// What a call that answers yes or no appends.
+const char* told(bool answer) { return answer ? "yes " : "no "; }
+
+// Every public call that walks the tree.
+std::vector<WalkCase> walks_of(WalkOperands& operands) {
+  const AnyError& tree = operands.tree;
+  return {
+      {"first_in_chain",
+       [&](std::string& out) {
+         out += told(error_chain::first_in_chain<CustomError2>(tree) != nullptr);
+       }},
+      {"find_in_chain",
+       [&](std::string& out) { out += told(find_in_chain(tree, operands.target)); }},
+      {"is_in_chain",
+       [&](std::string& out) { out += told(error_chain::is_in_chain(tree, operands.elsewhere)); }},
+      {"has_condition",
+       [&](std::string& out) {
+         out += told(error_chain::has_condition(tree, std::errc::timed_out));
+       }},
+      {"first_error_code",
+       [&](std::string& out) {
+         out += told(static_cast<bool>(error_chain::first_error_code(tree)));
+       }},
+      {"Error", [&](std::string& out) { out += tree.Error(); }},
+      {"append_message", [&](std::string& out) { tree.append_message(out); }},
+      {"render", [&](std::string& out) { out += error_chain::render(tree); }},
+      {"append_render", [&](std::string& out) { error_chain::append_render(tree, out); }},
+      {"an error of a value whose cause is the tree",
+       [&](std::string& out) { out += AnyError(operands.around).Error(); }},
+      {"a wrap of that value",
+       [&](std::string& out) { out += wrap("w: %w", operands.around).Error(); }},
+  };
+}
+
+// `text`, with room enough that appending to it allocates nothing.
+std::string with_room(const std::string& text) {
+  std::string roomy = text;
+  roomy.reserve(4096);
+  return roomy;
+}
+
+// What a walk appended on a thread of its own, whose buffer of places has not
+// grown yet: when its first allocation failed, and then when none did.
+struct FailedWalk {
+  bool threw = false;
+  std::string failed;
+  std::string after;
+};
+
+FailedWalk walk_failing_first(const WalkCase& walk, const std::string& kept) {
+  FailedWalk outcome{false, with_room(kept), with_room(kept)};
+  std::thread([&] {
+    allocation_counter::fail_next_allocation();
+    try {
+      walk.call(outcome.failed);
+    } catch (const std::bad_alloc&) {
+      outcome.threw = true;
+    }
+    allocation_counter::fail_allocation(0);
+    walk.call(outcome.after);
+  }).join();
+  return outcome;
+}
+
+// A walk of the tree on a thread whose buffer has not grown yet allocates,
+// and nothing else does first: the message is short enough to be put
+// together on the stack. When that fails, the walk reports `std::bad_alloc`
+// to its caller and leaves its operands and `out` as they were, so that the
+// same call then tells what it told before.
+TEST(Allocations, AWalkOfADeepTreeThatCannotAllocateThrowsAndLeavesItsOperandsAsTheyWere) {
+  WalkOperands operands;
+  const std::string kept = "kept: ";
+  for (const WalkCase& walk : walks_of(operands)) {
+    std::string before = with_room(kept);
+    walk.call(before);
+    const FailedWalk outcome = walk_failing_first(walk, kept);
+    EXPECT_TRUE(outcome.threw) << walk.name;
+    EXPECT_EQ(outcome.failed, kept) << walk.name;
+    EXPECT_EQ(outcome.after, before) << walk.name;
+    EXPECT_TRUE(operands.as_made()) << walk.name;
+  }
 }
 
 }  // namespace

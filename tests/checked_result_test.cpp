@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -59,6 +62,55 @@ TEST(Checked, IsSilentOnceTheResultWasAskedAbout) {
   EXPECT_EQ(*tested, 7);
   const Result<int> unasked_value = connect(true);
   static_cast<void>(unasked_value);
+}
+
+// What one const observer reads, on a Result that holds a value or an error:
+// whether it reads what the Result holds.
+struct ConstRead {
+  const char* name;
+  bool works;
+  bool (*reads_what_is_held)(const Result<int>& shared);
+};
+constexpr std::array<ConstRead, 9> const_reads{{
+    {"has_value on a value", true, [](const Result<int>& shared) { return shared.has_value(); }},
+    {"has_value on an error", false, [](const Result<int>& shared) { return !shared.has_value(); }},
+    {"operator bool on a value", true,
+     [](const Result<int>& shared) { return static_cast<bool>(shared); }},
+    {"operator bool on an error", false, [](const Result<int>& shared) { return !shared; }},
+    {"error on an error", false,
+     [](const Result<int>& shared) { return static_cast<bool>(shared.error()); }},
+    {"error_or on an error", false,
+     [](const Result<int>& shared) { return shared.error_or(Refused{"db2"}) == shared.error(); }},
+    {"operator* on a value", true, [](const Result<int>& shared) { return *shared == 7; }},
+    {"value on a value", true, [](const Result<int>& shared) { return shared.value() == 7; }},
+    {"value_or on an error", false,
+     [](const Result<int>& shared) { return shared.value_or(0) == 0; }},
+}};
+
+// Threads may call const observers on one Result at once, as they may on a
+// std::expected: the mark that an observer sets is no data race between them,
+// which ThreadSanitizer (the thread stage) would report. Each observer that
+// asks still marks the Result, or dropping its error here would abort.
+TEST(Checked, ThreadsMayCallConstObserversOnOneResultAtOnce) {
+  for (const ConstRead& read : const_reads) {
+    SCOPED_TRACE(read.name);
+    const Result<int> shared = connect(read.works);
+    std::array<bool, 2> read_right{};
+    std::array<std::thread, 2> readers;
+    for (std::size_t reader = 0; reader < readers.size(); ++reader) {
+      readers.at(reader) = std::thread([&read, &shared, &read_right, reader] {
+        bool right = true;
+        for (int round = 0; round < 100; ++round) {
+          right = read.reads_what_is_held(shared) && right;
+        }
+        read_right.at(reader) = right;
+      });
+    }
+    for (std::thread& reader : readers) {
+      reader.join();
+    }
+    EXPECT_TRUE(read_right[0] && read_right[1]);
+  }
 }
 
 // Each runs in a death test's child, and ends it with status 0 when nothing

@@ -72,8 +72,8 @@ TEST(Concurrency, ThreadsShareOneChainAndDropItInAnyOrder) {
   EXPECT_EQ(wrong_rounds(std::move(handles), 2000, round_is_right), 0);
 }
 
-// Passes a shared error up: no thread may record a step in it, as every
-// other thread would see it.
+// Passes a shared error up: the step goes into this thread's own error, as
+// every other thread would see one in the shared error.
 Result<int> pass_up_shared(const AnyError& shared) {
   ERROR_CHAIN_TRY(Result<int>(shared));
   return 0;
@@ -100,10 +100,17 @@ TEST(Concurrency, ThreadsShareOneTreePassItUpAndDropItInAnyOrder) {
     const std::size_t unrecorded = error_chain::unrecorded_trace_steps();
     const Result<int> passed = wrap_and_pass_up(handle, round);
     const std::string render = error_chain::render(passed.error());
-    return error_chain::unrecorded_trace_steps() == unrecorded + 1 &&
+    // The shared error's top line, then this thread's step, then the rest
+    // of the shared error's render.
+    const std::size_t top_ends = expected_render.find('\n') + 1;
+    const std::size_t step_at = render.find(expected_render.substr(0, top_ends)) + top_ends;
+    const std::string step = render.substr(step_at, render.find('\n', step_at) + 1 - step_at);
+    return error_chain::unrecorded_trace_steps() == unrecorded &&
            render.find("round " + std::to_string(round) + ": %w") == 0 &&
            render.find("in wrap_and_pass_up") != std::string::npos &&
-           render.ends_with(expected_render) && passed.error().cause() == handle &&
+           step.starts_with("  passed up at ") && step.ends_with(" in pass_up_shared\n") &&
+           render.ends_with(step + expected_render.substr(top_ends)) &&
+           passed.error().cause() == handle &&
            error_chain::first_in_chain<CustomError2>(passed.error()) != nullptr &&
            error_chain::is_in_chain(passed.error(), CustomError{"Test1"}) &&
            handle.Error() == expected_message && error_chain::render(handle) == expected_render;

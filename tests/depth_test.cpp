@@ -81,6 +81,7 @@ TEST(DeepChains, AreDroppedWithConstantStack) {
 // down from inside the value's own destructor.
 struct Pair {
   std::array<AnyError, 2> both;
+  // NOLINTNEXTLINE(readability-convert-member-functions-to-static): an error's message is a member
   [[nodiscard]] std::string Error() const { return "pair"; }
   [[nodiscard]] std::span<const AnyError> causes() const { return both; }
 };

@@ -120,6 +120,7 @@ constexpr bool traits_as_stated() {
   static_assert(!S::swap_member || std::is_nothrow_swappable_v<Subject> ==
                                        (S::is_void || (std::is_nothrow_swappable_v<T> &&
                                                        std::is_nothrow_move_constructible_v<T>)));
+  static_assert(!S::is_void || std::is_nothrow_constructible_v<Subject, std::in_place_t>);
   static_assert(!std::is_constructible_v<Subject, Config>);
   static_assert(!std::is_convertible_v<Config, Subject>);
   return true;
@@ -145,6 +146,8 @@ constexpr bool traits_as_expected() {
   static_assert(std::is_swappable_v<R> == std::is_swappable_v<E>);
   static_assert(std::is_nothrow_swappable_v<R> == std::is_nothrow_swappable_v<E>);
   static_assert(std::is_nothrow_destructible_v<R> == std::is_nothrow_destructible_v<E>);
+  static_assert(!std::is_void_v<T> || std::is_nothrow_constructible_v<R, std::in_place_t> ==
+                                          std::is_nothrow_constructible_v<E, std::in_place_t>);
   return true;
 }
 #else
@@ -566,6 +569,119 @@ TEST(ResultMacros, ShareAnLvaluesErrorAndLeaveItInPlace) {
   const Result<int> kept = Failure{"l"};
   EXPECT_EQ(pass_up_lvalue(kept).error(), kept.error());
   EXPECT_THAT(kept, error_chain::HasMessage("failure: l"));
+}
+
+// Longer than a string keeps in itself, so that reading it after its Result
+// is gone reads freed memory.
+std::string long_text() { return std::string(64, 't'); }
+Result<std::string> text_of(bool works) {
+  if (!works) {
+    return Failure{"text"};
+  }
+  return long_text();
+}
+// Made in place or not at all, as it can be neither copied nor moved.
+Result<Pinned> pinned_of(bool works) {
+  if (!works) {
+    return Failure{"text"};
+  }
+  return Result<Pinned>(std::in_place, 1);
+}
+
+// Each way of spelling the expression, the macro's own temporaries included:
+// `std::move(text_of(works))` refers to a temporary that is gone once the
+// macro has declared what it holds, unless it holds a Result of its own.
+// Each passes up the error, and gives the text (or "passed", for a bare
+// ERROR_CHAIN_TRY) otherwise.
+struct Spelling {
+  const char* name;
+  Result<std::string> (*passes)(bool works);
+  bool gives_text;
+};
+// NOLINTBEGIN(*-move-const-arg): a const rvalue is one of the spellings
+constexpr std::array<Spelling, 11> spellings{{
+    {"TRY_ASSIGN of a call",
+     [](bool works) -> Result<std::string> {
+       ERROR_CHAIN_TRY_ASSIGN(std::string text, text_of(works));
+       return text;
+     },
+     true},
+    {"TRY_ASSIGN of std::move of a call",
+     [](bool works) -> Result<std::string> {
+       ERROR_CHAIN_TRY_ASSIGN(std::string text, std::move(text_of(works)));
+       return text;
+     },
+     true},
+    {"TRY_ASSIGN of a named Result",
+     [](bool works) -> Result<std::string> {
+       Result<std::string> named = text_of(works);
+       ERROR_CHAIN_TRY_ASSIGN(std::string text, named);
+       return text;
+     },
+     true},
+    {"TRY_ASSIGN of std::move of a named Result",
+     [](bool works) -> Result<std::string> {
+       Result<std::string> named = text_of(works);
+       ERROR_CHAIN_TRY_ASSIGN(std::string text, std::move(named));
+       return text;
+     },
+     true},
+    {"TRY_ASSIGN of std::move of a const Result",
+     [](bool works) -> Result<std::string> {
+       const Result<std::string> named = text_of(works);
+       ERROR_CHAIN_TRY_ASSIGN(std::string text, std::move(named));
+       return text;
+     },
+     true},
+    {"TRY_ASSIGN of std::move of a Result's member",
+     [](bool works) -> Result<std::string> {
+       std::pair<Result<std::string>, int> both{text_of(works), 0};
+       ERROR_CHAIN_TRY_ASSIGN(std::string text, std::move(both).first);
+       return text;
+     },
+     true},
+    {"TRY of a call",
+     [](bool works) -> Result<std::string> {
+       ERROR_CHAIN_TRY(text_of(works));
+       return "passed";
+     },
+     false},
+    {"TRY of std::move of a call",
+     [](bool works) -> Result<std::string> {
+       ERROR_CHAIN_TRY(std::move(text_of(works)));
+       return "passed";
+     },
+     false},
+    {"TRY of a named Result",
+     [](bool works) -> Result<std::string> {
+       const Result<std::string> named = text_of(works);
+       ERROR_CHAIN_TRY(named);
+       return "passed";
+     },
+     false},
+    {"TRY of std::move of a named Result",
+     [](bool works) -> Result<std::string> {
+       Result<std::string> named = text_of(works);
+       ERROR_CHAIN_TRY(std::move(named));
+       return "passed";
+     },
+     false},
+    {"TRY of a call whose Result can only be made in place",
+     [](bool works) -> Result<std::string> {
+       ERROR_CHAIN_TRY(pinned_of(works));
+       return "passed";
+     },
+     false},
+}};
+// NOLINTEND(*-move-const-arg)
+
+TEST(ResultMacros, HoldWhatEverySpellingOfTheExpressionGivesWhileTheyUseIt) {
+  for (const Spelling& spelling : spellings) {
+    SCOPED_TRACE(spelling.name);
+    EXPECT_THAT(spelling.passes(true),
+                error_chain::HasValue(spelling.gives_text ? long_text() : "passed"));
+    EXPECT_THAT(spelling.passes(false), error_chain::HasMessage("failure: text"));
+  }
 }
 
 }  // namespace

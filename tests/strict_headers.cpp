@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "error_chain/any_error.hpp"
+#include "error_chain/detail/address_of.hpp"
 #include "error_chain/detail/block_cache.hpp"
 #include "error_chain/detail/config.hpp"
 #include "error_chain/detail/gdb_printers.hpp"

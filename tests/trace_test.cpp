@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: BSL-1.0
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "error_chain/find_in_chain.hpp"
+#include "error_chain/join.hpp"
 #include "error_chain/render.hpp"
 #include "error_chain/result.hpp"
 #include "error_chain/trace.hpp"
@@ -83,11 +85,13 @@ TEST(Trace, StepsAfterAWrapGoToTheWrap) {
                       passed_up(load_line, "load_config") + passed_up(read_line, "read_file"));
 }
 
-// Both callers hold the same error: a step either took would be seen by the
-// other, so neither is recorded, and both are counted.
-TEST(Trace, ASharedErrorKeepsItsPastAndCountsTheStepsNotRecorded) {
+// Both callers hold the same error: each one's step is recorded in that
+// caller's own error, which is still the same error to every question, and
+// neither the shared error nor the other caller sees it.
+TEST(Trace, ASharedErrorPassedUpRecordsEachCallersStepInThatCallersErrorAlone) {
   const Result<int> loaded = load_config();
   const std::string before = render(loaded.error());
+  const int caller_line = __LINE__ + 2;
   const auto caller = [&loaded]() -> Result<int> {
     ERROR_CHAIN_TRY(loaded);
     return 0;
@@ -95,10 +99,57 @@ TEST(Trace, ASharedErrorKeepsItsPastAndCountsTheStepsNotRecorded) {
   const std::size_t unrecorded = error_chain::unrecorded_trace_steps();
   const Result<int> first = caller();
   const Result<int> second = caller();
-  EXPECT_EQ(error_chain::unrecorded_trace_steps(), unrecorded + 2);
-  EXPECT_EQ(render(first.error()), before);
-  EXPECT_EQ(render(second.error()), before);
-  EXPECT_EQ(first.error(), loaded.error());
+  EXPECT_EQ(error_chain::unrecorded_trace_steps(), unrecorded);
+  const std::string passed =
+      "missing field: port" + at(made_line) + passed_up(caller_line, "operator()") +
+      passed_up(load_line, "load_config") + passed_up(read_line, "read_file");
+  EXPECT_EQ(render(first.error()), passed);
+  EXPECT_EQ(render(second.error()), passed);
+  EXPECT_EQ(render(loaded.error()), before);
+  for (const Result<int>* result : {&first, &second}) {
+    const AnyError& error = result->error();
+    EXPECT_EQ(error, loaded.error());
+    EXPECT_EQ(error.Error(), loaded.error().Error());
+    EXPECT_EQ(error.cause(), loaded.error().cause());
+    EXPECT_EQ(error.location().line(), loaded.error().location().line());
+    EXPECT_EQ(error.location().file(), loaded.error().location().file());
+    EXPECT_EQ(error_chain::first_in_chain<CustomError>(error),
+              error_chain::first_in_chain<CustomError>(loaded.error()));
+    EXPECT_TRUE(error_chain::is_in_chain(loaded.error(), error));
+    EXPECT_TRUE(error_chain::is_in_chain(error, loaded.error()));
+  }
+  // A wrap of the passed-up error keeps the step below its own line.
+  const std::string wrapped = render(error_chain::wrap("loading: %w", first.error()));
+  EXPECT_NE(wrapped.find(at(made_line) + passed_up(caller_line, "operator()")), std::string::npos);
+  // In a tree the error keeps its place as a branch, and the step its line.
+  const std::string joined = render(error_chain::join(CustomError{"host"}, first.error()));
+  EXPECT_NE(joined.find("\n- missing field: port" + at(made_line) + "  " +
+                        passed_up(caller_line, "operator()")),
+            std::string::npos)
+      << joined;
+}
+
+// Passing an error up again that only this holder holds takes the step in
+// the node that already holds its trace, without another allocation's worth
+// of difference to anything else.
+TEST(Trace, ASharedErrorPassedUpTwiceKeepsBothStepsInOneTrace) {
+  const Result<int> loaded = load_config();
+  const int inner_line = __LINE__ + 2;
+  const auto inner = [&loaded]() -> Result<int> {
+    ERROR_CHAIN_TRY(loaded);
+    return 0;
+  };
+  const int outer_line = __LINE__ + 2;
+  const auto outer = [&inner]() -> Result<int> {
+    ERROR_CHAIN_TRY(inner());
+    return 0;
+  };
+  const Result<int> passed = outer();
+  EXPECT_EQ(render(passed.error()),
+            "missing field: port" + at(made_line) + passed_up(outer_line, "operator()") +
+                passed_up(inner_line, "operator()") + passed_up(load_line, "load_config") +
+                passed_up(read_line, "read_file"));
+  EXPECT_EQ(passed.error(), loaded.error());
 }
 
 // Every moved-from Result holds the same stand-in error, on every thread: a
@@ -118,6 +169,85 @@ TEST(Trace, TheStandInOfAMovedFromResultTakesNoStep) {
   const std::string stand_in = "error_chain: this Result's error was moved to another Result\n";
   EXPECT_EQ(render(first.error()), stand_in);
   EXPECT_EQ(render(second.error()), stand_in);
+}
+
+// Each way of spelling the expression, `std::move(parse_field())` included,
+// whose temporary is gone once the macro has declared what it holds unless
+// that is a Result of its own: each records its step, in the error itself
+// when the macro holds it alone, and in a node of the caller's own when a
+// named Result still holds it too.
+struct Spelling {
+  const char* name;
+  Result<int> (*passes)();
+};
+constexpr std::array<Spelling, 9> spellings{{
+    {"TRY of a call",
+     []() -> Result<int> {
+       ERROR_CHAIN_TRY(parse_field());
+       return 0;
+     }},
+    {"TRY of std::move of a call",
+     []() -> Result<int> {
+       ERROR_CHAIN_TRY(std::move(parse_field()));
+       return 0;
+     }},
+    {"TRY of std::move of a named Result",
+     []() -> Result<int> {
+       Result<int> named = parse_field();
+       ERROR_CHAIN_TRY(std::move(named));
+       return 0;
+     }},
+    {"TRY of a named Result",
+     []() -> Result<int> {
+       const Result<int> named = parse_field();
+       ERROR_CHAIN_TRY(named);
+       return 0;
+     }},
+    {"TRY of std::move of a const Result",
+     []() -> Result<int> {
+       const Result<int> named = parse_field();
+       ERROR_CHAIN_TRY(std::move(named));  // NOLINT(*-move-const-arg): a spelling users write
+       return 0;
+     }},
+    {"TRY_ASSIGN of a call",
+     []() -> Result<int> {
+       ERROR_CHAIN_TRY_ASSIGN(const int port, parse_field());
+       return port;
+     }},
+    {"TRY_ASSIGN of std::move of a call",
+     []() -> Result<int> {
+       ERROR_CHAIN_TRY_ASSIGN(const int port, std::move(parse_field()));
+       return port;
+     }},
+    {"TRY_ASSIGN of std::move of a named Result",
+     []() -> Result<int> {
+       Result<int> named = parse_field();
+       ERROR_CHAIN_TRY_ASSIGN(const int port, std::move(named));
+       return port;
+     }},
+    {"TRY_ASSIGN of a named Result",
+     []() -> Result<int> {
+       const Result<int> named = parse_field();
+       ERROR_CHAIN_TRY_ASSIGN(const int port, named);
+       return port;
+     }},
+}};
+
+TEST(Trace, EachSpellingThatHandsTheErrorOverRecordsTheStep) {
+  // The error as it was made, then one step, this file's, in the lambda.
+  const std::string made_and_step =
+      "missing field: port" + at(made_line) + "  passed up at " + std::string(file) + ":";
+  for (const Spelling& spelling : spellings) {
+    SCOPED_TRACE(spelling.name);
+    const std::size_t unrecorded = error_chain::unrecorded_trace_steps();
+    const Result<int> passed = spelling.passes();
+    EXPECT_EQ(error_chain::unrecorded_trace_steps(), unrecorded);
+    ASSERT_FALSE(passed.has_value());
+    const std::string text = render(passed.error());
+    EXPECT_TRUE(text.starts_with(made_and_step) && text.ends_with(" in operator()\n") &&
+                text.find('\n', made_and_step.size()) == text.size() - 1)
+        << text;
+  }
 }
 
 // Each caller's own wrap is on top of its own chain, so from there on each

@@ -4,14 +4,20 @@
 // a value is moved, over-aligned types keep their alignment, and members that
 // the layer reads by name work in every spelling it accepts.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "error_chain/any_error.hpp"
 #include "error_chain/find_in_chain.hpp"
+#include "error_chain/format.hpp"
+#include "error_chain/gtest.hpp"
+#include "error_chain/join.hpp"
 #include "error_chain/render.hpp"
 #include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
@@ -168,6 +174,60 @@ TEST(UserSameness, ATemplateSamenessTestIsAsked) {
   const AnyError chain = wrap("top %w", SameByField{"x"});
   EXPECT_FALSE(error_chain::is_in_chain(chain, CustomError{"ignored"}));
   EXPECT_TRUE(error_chain::is_in_chain(chain, SameByField{"x"}));
+}
+
+// A handle whose unary `operator&` answers for what it stands for, as the
+// smart handles of some C and COM APIs do, rather than with its own address.
+struct Handle {
+  int id = 0;
+  [[nodiscard]] std::string Error() const { return "handle " + std::to_string(id); }
+  // NOLINTNEXTLINE(google-runtime-operator): the point of it
+  const Handle* operator&() const { return nullptr; }
+};
+
+// Checks that `chain` holds the `Handle` that `alone` is, found in place, by
+// copy and by the matchers.
+void check_handle_found(const AnyError& chain, const AnyError& alone) {
+  Handle copy;
+  EXPECT_TRUE(find_in_chain(chain, copy));
+  EXPECT_EQ(copy.id, 7);
+  EXPECT_THAT(chain, error_chain::HasErrorOfType<Handle>(testing::Field(&Handle::id, 7)));
+  const auto* found = first_in_chain<Handle>(chain);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->id, 7);
+  // Every chain shares the one error, so it is found at the one address.
+  EXPECT_EQ(found, first_in_chain<Handle>(alone));
+}
+
+TEST(UserAddresses, AnErrorThatOverloadsAddressOfIsFoundAtItsOwnAddress) {
+  const AnyError alone = Handle{7};
+  check_handle_found(alone, alone);
+  check_handle_found(wrap("closing: %w", alone), alone);
+  check_handle_found(error_chain::join(NotFound{"a.txt"}, wrap("again: %w", alone)), alone);
+}
+
+// A writer whose unary `operator&` answers with another writer, which
+// writes elsewhere.
+struct HandleWriter {
+  std::string* out;
+  void operator()(std::string_view piece) const { out->append(piece); }
+  static std::string& written_elsewhere() {
+    static std::string written;
+    return written;
+  }
+  // NOLINTNEXTLINE(google-runtime-operator): the point of it
+  HandleWriter* operator&() {
+    static HandleWriter other{std::addressof(written_elsewhere())};
+    return std::addressof(other);
+  }
+};
+
+TEST(UserAddresses, AWriterThatOverloadsAddressOfIsTheOneWrittenTo) {
+  std::string out;
+  HandleWriter writer{&out};
+  error_chain::for_each_piece(writer, "line %d: %s", 3, "bad");
+  EXPECT_EQ(out, "line 3: bad");
+  EXPECT_EQ(HandleWriter::written_elsewhere(), "");
 }
 
 }  // namespace

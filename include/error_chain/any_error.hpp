@@ -76,7 +76,8 @@ class AnyError {
   AnyError() noexcept = default;
 
   // Holds `value`, made at `where`. Implicit, as any error can stand where an
-  // error is expected. The value's message is taken once, here.
+  // error is expected. The value's message is taken once, here. Throws
+  // `std::bad_alloc` when memory runs out.
   template <class Value>
   requires detail::error_other_than_any<std::remove_cvref_t<Value>>
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,bugprone-forwarding-reference-overload)
@@ -99,13 +100,15 @@ class AnyError {
   ~AnyError();
 
   // The message of the held error and its chain; empty when none is held.
+  // Throws `std::bad_alloc` when memory runs out.
   [[nodiscard]] std::string Error() const;
 
   // Appends what `Error()` returns to `out`, growing it at most once, and not
   // at all when its capacity suffices: a log line can reuse its buffer.
+  // Throws `std::bad_alloc` when memory runs out, and leaves `out` as it was.
   void append_message(std::string& out) const;
 
-  // The held error's cause, or no error when it has none.
+  // The held error's cause, or no error when it has none. Never allocates.
   [[nodiscard]] AnyError cause() const noexcept;
 
   // Where the held error was made, when known.
@@ -115,9 +118,11 @@ class AnyError {
   explicit operator bool() const noexcept { return node_ != nullptr; }
 
   // Equal when both hold the very same error object, or both hold none: two
-  // errors with the same message are still different errors.
+  // errors with the same message are still different errors. An error passed
+  // up is the same error, whatever its trace.
   friend bool operator==(const AnyError& left, const AnyError& right) noexcept {
-    return left.node_ == right.node_;
+    return left.node_ == right.node_ ||
+           detail::seen_through(left.node_) == detail::seen_through(right.node_);
   }
 
   // An `AnyError` is never equal to a plain error value, which would first be
@@ -297,8 +302,10 @@ void place_message(const Node* top, Place& place) {
   }
 }
 
-// Writes the message of the tree below `top` at `out`.
-inline void write_message_of(const Node* top, char* out) noexcept {
+// Writes the message of the tree below `top` at `out`. A tree deeper than
+// the places its walk keeps on the stack takes memory for the others, so
+// this and the next may throw `std::bad_alloc`.
+inline void write_message_of(const Node* top, char* out) {
   auto copy = [out](std::size_t offset, std::string_view piece) {
     copy_piece(out + offset, piece);  // NOLINT(*-pointer-arithmetic)
   };
@@ -306,7 +313,7 @@ inline void write_message_of(const Node* top, char* out) noexcept {
 }
 
 // Whether `text` ends with the message of the chain from `top`.
-inline bool ends_with_message_of(std::string_view text, const Node* top) noexcept {
+inline bool ends_with_message_of(std::string_view text, const Node* top) {
   const std::size_t size = message_size(top);
   if (size > text.size()) {
     return false;
@@ -319,6 +326,29 @@ inline bool ends_with_message_of(std::string_view text, const Node* top) noexcep
   place_message(top, compare);
   return same;
 }
+
+// Takes back what is appended to `out` from its making on, unless told that
+// the text is whole: an append that fails half-way leaves `out` as it was.
+class AppendedText {
+ public:
+  explicit AppendedText(std::string& out) noexcept : out_(out), size_(out.size()) {}
+  AppendedText(const AppendedText&) = delete;
+  AppendedText& operator=(const AppendedText&) = delete;
+  AppendedText(AppendedText&&) = delete;
+  AppendedText& operator=(AppendedText&&) = delete;
+  ~AppendedText() {
+    if (!whole_) {
+      out_.resize(size_);
+    }
+  }
+
+  void whole() noexcept { whole_ = true; }
+
+ private:
+  std::string& out_;
+  std::size_t size_;
+  bool whole_ = false;
+};
 
 // What a value writes into its chain's message, and its cause, asked for once
 // each, before the value is moved anywhere. A message that the value returns
@@ -400,6 +430,7 @@ class ValueText {
 
 // An error value of a type of the user's, followed in its allocation by its
 // message.
+// NOLINTBEGIN(cppcoreguidelines-pro-type-union-access): the value is the union's one member
 template <class Value>
 class ValueNode final : public Node {
  public:
@@ -411,6 +442,17 @@ class ValueNode final : public Node {
         value_(std::forward<Source>(source)) {
     link_cause(text.take_cause());
   }
+  ValueNode(const ValueNode&) = delete;
+  ValueNode& operator=(const ValueNode&) = delete;
+  ValueNode(ValueNode&&) = delete;
+  ValueNode& operator=(ValueNode&&) = delete;
+  // The value is destroyed by `destroy_value`, which a drop calls while the
+  // node still holds its own references to the value's causes: the value's
+  // handles then never give up the last reference to a cause, so a value
+  // that holds its causes, however deep, is not destroyed from inside the
+  // destruction of the one above it.
+  // NOLINTNEXTLINE(modernize-use-equals-default,hicpp-use-equals-default): the union's member
+  ~ValueNode() override {}
 
   [[nodiscard]] const Value& value() const noexcept { return value_; }
 
@@ -421,56 +463,14 @@ class ValueNode final : public Node {
   // node is what the node holds on to. Should that throw, the node is undone:
   // the causes it shared are given up and its value destroyed, and the
   // caller frees its memory.
-  void link_causes_of_value(std::size_t count, char* further) {
-    class Undo {
-     public:
-      Undo(ValueNode* node, char* further) noexcept : node_(node), further_(further) {}
-      Undo(const Undo&) = delete;
-      Undo& operator=(const Undo&) = delete;
-      Undo(Undo&&) = delete;
-      Undo& operator=(Undo&&) = delete;
-      ~Undo() {
-        if (node_ == nullptr) {
-          return;
-        }
-        release(first);
-        for (std::size_t entry = 0; entry + 1 < taken; ++entry) {
-          release(entry_at(entry)->cause);
-        }
-        node_->destroy_held_value();
-      }
-      [[nodiscard]] FurtherCause* entry_at(std::size_t entry) const noexcept {
-        // NOLINTNEXTLINE(*-pointer-arithmetic,*-reinterpret-cast): the entries' place
-        return reinterpret_cast<FurtherCause*>(further_ + entry * sizeof(FurtherCause));
-      }
-      void done() noexcept { node_ = nullptr; }
-
-      const Node* first = nullptr;
-      std::size_t taken = 0;
-
-     private:
-      ValueNode* node_;
-      char* further_;
-    };
-    Undo undo(this, further);
+  void link_causes_of_value(std::size_t count, void* further) {
+    SharedCauses shared(*this, static_cast<FurtherCause*>(further));
     for (const AnyError& cause : value_.causes()) {
-      if (!cause || undo.taken == count) {
-        continue;
+      if (cause && shared.count() < count) {
+        shared.add(NodeAccess::share(cause));
       }
-      const Node* const node = NodeAccess::share(cause);
-      if (undo.taken == 0) {
-        undo.first = node;
-      } else {
-        ::new (undo.entry_at(undo.taken - 1)) FurtherCause{node, {}};
-      }
-      ++undo.taken;
     }
-    undo.done();
-    link_cause(undo.first);
-    if (undo.taken >= 2) {
-      ::new (undo.entry_at(undo.taken - 1)) FurtherCause{nullptr, {}};
-      link_further_causes(undo.entry_at(0));
-    }
+    shared.link();
   }
 
   [[nodiscard]] bool says_same_as(const AnyError& target) const override {
@@ -482,13 +482,57 @@ class ValueNode final : public Node {
   }
 
  private:
-  // The value is destroyed by `destroy_value`, which a drop calls while the
-  // node still holds its own references to the value's causes: the value's
-  // handles then never give up the last reference to a cause, so a value
-  // that holds its causes, however deep, is not destroyed from inside the
-  // destruction of the one above it.
-  // NOLINTNEXTLINE(modernize-use-equals-default,hicpp-use-equals-default): the union's member
-  ~ValueNode() override {}
+  // The causes of the value, shared one by one, that the node links to once
+  // all are read; until then, a throw gives them up again and destroys the
+  // value.
+  class SharedCauses {
+   public:
+    SharedCauses(ValueNode& node, FurtherCause* further) noexcept
+        : node_(node), further_(further) {}
+    SharedCauses(const SharedCauses&) = delete;
+    SharedCauses& operator=(const SharedCauses&) = delete;
+    SharedCauses(SharedCauses&&) = delete;
+    SharedCauses& operator=(SharedCauses&&) = delete;
+    ~SharedCauses() {
+      if (linked_) {
+        return;
+      }
+      release(first_);
+      for (std::size_t entry = 0; entry + 1 < count_; ++entry) {
+        release(further_[entry].cause);  // NOLINT(*-pointer-arithmetic)
+      }
+      node_.destroy_held_value();
+    }
+
+    [[nodiscard]] std::size_t count() const noexcept { return count_; }
+
+    // Takes over one reference to `cause`, the next.
+    void add(const Node* cause) noexcept {
+      if (count_ == 0) {
+        first_ = cause;
+      } else {
+        ::new (further_ + (count_ - 1)) FurtherCause{cause, {}};  // NOLINT(*-pointer-arithmetic)
+      }
+      ++count_;
+    }
+
+    // Hands the references over to the node.
+    void link() noexcept {
+      node_.link_cause(first_);
+      if (count_ >= 2) {
+        ::new (further_ + (count_ - 1)) FurtherCause{nullptr, {}};  // NOLINT(*-pointer-arithmetic)
+        node_.link_further_causes(further_);
+      }
+      linked_ = true;
+    }
+
+   private:
+    ValueNode& node_;
+    FurtherCause* further_;
+    const Node* first_ = nullptr;
+    std::size_t count_ = 0;
+    bool linked_ = false;
+  };
 
   void destroy_value() noexcept override { value_.~Value(); }
 
@@ -496,6 +540,7 @@ class ValueNode final : public Node {
     Value value_;
   };
 };
+// NOLINTEND(cppcoreguidelines-pro-type-union-access)
 
 // The value that `node` holds, which must be a `Value`, as `has_type` tells.
 template <class Value>
@@ -588,14 +633,17 @@ inline std::string AnyError::Error() const {
 
 inline void AnyError::append_message(std::string& out) const {
   const std::size_t at = out.size();
+  detail::AppendedText appended(out);
   // Appended rather than resized to `at + size`, which could wrap round: a
   // message longer than a string can hold fails as any string's would.
   out.append(detail::message_size(node_), '\0');
   detail::write_message_of(node_, out.data() + at);  // NOLINT(*-pointer-arithmetic)
+  appended.whole();
 }
 
 inline AnyError AnyError::cause() const noexcept {
-  const detail::Node* cause = node_ == nullptr ? nullptr : node_->cause();
+  const detail::Node* const held = detail::seen_through(node_);
+  const detail::Node* cause = held == nullptr ? nullptr : held->cause();
   if (cause != nullptr) {
     cause->retain();
   }

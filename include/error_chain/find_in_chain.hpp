@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "error_chain/any_error.hpp"
+#include "error_chain/detail/address_of.hpp"
 #include "error_chain/detail/node.hpp"
 #include "error_chain/detail/tree_walk.hpp"
 #include "error_chain/detail/type_identity.hpp"
@@ -26,10 +27,11 @@ namespace error_chain {
 
 // The first error of type `Type` along the chain of `error`, or null when
 // there is none. It stays valid for as long as any handle holds the chain.
-// `first_in_chain<const T>` is `first_in_chain<T>`.
+// `first_in_chain<const T>` is `first_in_chain<T>`. Throws `std::bad_alloc`
+// when memory runs out for the places a walk of a deep tree keeps.
 template <class Type>
 requires detail::error_other_than_any<std::remove_cv_t<Type>>
-[[nodiscard]] const Type* first_in_chain(const AnyError& error) noexcept;
+[[nodiscard]] const Type* first_in_chain(const AnyError& error);
 
 // A temporary chain, or a temporary error value, is gone when the statement
 // ends, and the pointer into it with it: keep the chain in a variable.
@@ -42,14 +44,16 @@ const Type* first_in_chain(const AnyError&& keep_the_chain_in_a_variable) = dele
 // none fits. A target of an error type is fitted by an error of exactly that
 // type; an `AnyError` target by any error, so it receives `error` itself.
 // Safe when `target` itself holds the chain: the chain is held for as long as
-// `target`'s copy assignment reads from it.
+// `target`'s copy assignment reads from it. Throws `std::bad_alloc` as
+// `first_in_chain` does, and what that copy assignment throws.
 template <error Target>
 requires std::copyable<Target>
 bool find_in_chain(const AnyError& error, Target& target);
 
 // Whether some error along the chain of `error` is the same as `target`: the
 // very object that `target` holds, when it is an `AnyError`, or one whose own
-// `Is(target)` answers true.
+// `Is(target)` answers true. Throws `std::bad_alloc` as `first_in_chain`
+// does, and what an `Is` throws.
 template <error Target>
 requires std::copyable<Target>
 [[nodiscard]] bool is_in_chain(const AnyError& error, const Target& target);
@@ -58,12 +62,12 @@ requires std::copyable<Target>
 
 template <class Type>
 requires detail::error_other_than_any<std::remove_cv_t<Type>>
-const Type* first_in_chain(const AnyError& error) noexcept {
+const Type* first_in_chain(const AnyError& error) {
   using Wanted = std::remove_cv_t<Type>;
   const detail::Node* found =
       detail::find_in_tree(detail::NodeAccess::node(error),
                            [](const detail::Node& node) { return node.has_type<Wanted>(); });
-  return found == nullptr ? nullptr : &detail::value_in<Wanted>(*found);
+  return found == nullptr ? nullptr : detail::address_of(detail::value_in<Wanted>(*found));
 }
 
 template <error Target>
@@ -92,7 +96,7 @@ template <error Target>
 requires std::copyable<Target>
 bool is_in_chain(const AnyError& error, const Target& target) {
   if constexpr (std::is_same_v<Target, AnyError>) {
-    const detail::Node* wanted = detail::NodeAccess::node(target);
+    const detail::Node* wanted = detail::seen_through(detail::NodeAccess::node(target));
     return detail::find_in_tree(detail::NodeAccess::node(error),
                                 [wanted, &target](const detail::Node& node) {
                                   return &node == wanted || node.says_same_as(target);

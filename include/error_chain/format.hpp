@@ -23,6 +23,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "error_chain/detail/address_of.hpp"
 #include "error_chain/detail/config.hpp"
 #include "error_chain/error.hpp"
 #include "error_chain/source_location.hpp"
@@ -529,7 +530,7 @@ struct TextSink {
 // operands' texts in place of their directives.
 template <class Write>
 void for_each_piece(std::string_view format, std::span<const OperandText> operands, Write& write) {
-  PieceWriter writer(format, operands, false, TextSink<Write>{&write});
+  PieceWriter writer(format, operands, false, TextSink<Write>{address_of(write)});
   for_each_directive(format, writer);
   writer.finish();
 }

@@ -43,9 +43,11 @@ namespace error_chain {
 
 // The chain of `error`, one error a line, each line ended by a line feed;
 // empty when `error` holds none. Built in one allocation of exactly its size.
+// Throws `std::bad_alloc` when memory runs out.
 [[nodiscard]] inline std::string render(const AnyError& error);
 
-// Appends what `render` returns to `out`, growing it at most once.
+// Appends what `render` returns to `out`, growing it at most once. Throws
+// `std::bad_alloc` when memory runs out, and leaves `out` as it was.
 inline void append_render(const AnyError& error, std::string& out);
 
 // ---------------------------------------------------------------------------
@@ -105,9 +107,12 @@ void write_indent(std::size_t depth, bool starts_branch, Write& write) {
 }
 
 // Calls `write` with each piece of the line for `node`, `depth` errors with
-// several causes deep, and of the lines of its trace, the latest step first.
+// several causes deep, and of the lines of its trace, the latest step first:
+// those of the nodes from `passed_up_in` down that only pass up its trace,
+// then its own. `passed_up_in` is `node` itself when there are none.
 template <class Write>
-void for_each_piece_of_line(const Node& node, std::size_t depth, bool starts_branch, Write& write) {
+void for_each_piece_of_line(const Node& node, const Node& passed_up_in, std::size_t depth,
+                            bool starts_branch, Write& write) {
   write_indent(depth, starts_branch, write);
   write(node.before_cause());
   if (!node.message_is_whole()) {
@@ -127,17 +132,22 @@ void for_each_piece_of_line(const Node& node, std::size_t depth, bool starts_bra
     write_decimal(where.line(), write);
   }
   write("\n");
-  for (const TraceEntry* step = node.latest_step(); step != nullptr; step = step->earlier) {
-    write_indent(std::min(depth, indented_levels), false, write);
-    write("  passed up at ");
-    write(std::string_view(step->file));
-    write(":");
-    write_decimal(step->line, write);
-    if (step->function != nullptr && *step->function != '\0') {
-      write(" in ");
-      write(std::string_view(step->function));
+  for (const Node* holder = &passed_up_in;; holder = holder->cause()) {
+    for (const TraceEntry* step = holder->latest_step(); step != nullptr; step = step->earlier) {
+      write_indent(std::min(depth, indented_levels), false, write);
+      write("  passed up at ");
+      write(std::string_view(step->file));
+      write(":");
+      write_decimal(step->line, write);
+      if (step->function != nullptr && *step->function != '\0') {
+        write(" in ");
+        write(std::string_view(step->function));
+      }
+      write("\n");
     }
-    write("\n");
+    if (holder == &node) {
+      return;
+    }
   }
 }
 
@@ -146,12 +156,26 @@ template <class Write>
 void for_each_piece_of_render(const Node* top, Write& write) {
   if (top == nullptr || !top->has_branches()) [[likely]] {
     for (const Node* node = top; node != nullptr; node = node->cause()) {
-      for_each_piece_of_line(*node, 0, false, write);
+      const Node& passed_up_in = *node;
+      node = seen_through(node);
+      for_each_piece_of_line(*node, passed_up_in, 0, false, write);
     }
     return;
   }
+  // A node that only passes up a trace takes no line: its steps, and its
+  // place as a branch, go to the error below it.
+  const Node* passed_up_in = nullptr;
+  bool starts_branch = false;
   for (TreeWalk walk(top); walk.node() != nullptr; walk.advance()) {
-    for_each_piece_of_line(*walk.node(), walk.depth(), walk.starts_branch(), write);
+    const Node& node = *walk.node();
+    if (passed_up_in == nullptr) {
+      passed_up_in = &node;
+      starts_branch = walk.starts_branch();
+    }
+    if (!node.only_passes_up()) {
+      for_each_piece_of_line(node, *passed_up_in, walk.depth(), starts_branch, write);
+      passed_up_in = nullptr;
+    }
   }
 }
 
@@ -163,8 +187,11 @@ inline void append_render(const AnyError& error, std::string& out) {
   auto count = [&size](std::string_view piece) { size += piece.size(); };
   detail::for_each_piece_of_render(top, count);
   out.reserve(out.size() + size);
+  // The second walk needs memory again where the thread keeps no buffer.
+  detail::AppendedText appended(out);
   auto append = [&out](std::string_view piece) { out.append(piece); };
   detail::for_each_piece_of_render(top, append);
+  appended.whole();
 }
 
 inline std::string render(const AnyError& error) {

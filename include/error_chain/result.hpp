@@ -27,9 +27,21 @@
 // before anyone asked whether it holds one. Copies and moves carry whether it
 // was asked; a `Result` destroyed by an exception unwinding through it is
 // exempt. A callee that asks and then returns the `Result` hands its caller
-// an asked `Result`: the mark cannot tell whose question it was. The two
-// modes give `Result` different names for the linker (detail/config.hpp), so
-// code built in both modes does not link.
+// an asked `Result`: the mark cannot tell whose question it was.
+//
+// Units built with and without `ERROR_CHAIN_CHECKED` must not share a
+// `Result`, as the mark changes its layout. The two modes give `Result`
+// different names for the linker (detail/config.hpp), so a function whose
+// signature names a `Result` links in one mode only, on every target and
+// across shared libraries. On ELF targets with g++ or clang++, every unit
+// also carries symbols of its mode (detail/result_storage.hpp) that ld.bfd,
+// gold and lld refuse to link with the other mode's, so no program or shared
+// library links with units of both, even where they share only a struct with
+// a `Result` member, which no name shows. Not caught: such a struct passed
+// between a program and a shared library of the other mode (each link is
+// checked on its own), and, elsewhere (Windows, macOS, MSVC), everything but
+// the signatures. Not reliably caught: units built for clang++'s ThinLTO, or
+// some but not all for its LTO, when lld links them.
 #pragma once
 
 #include <concepts>
@@ -74,9 +86,23 @@ struct Propagated {
   // `error`, with `step` recorded in its trace; nowhere records nothing.
   [[nodiscard]] static Propagated passed_up(AnyError error, const TraceStep& step) noexcept {
     if (const Node* top = NodeAccess::node(error); top != nullptr && step.file != nullptr) {
-      top->record_step(step);
+      if (!top->record_step(step)) [[unlikely]] {
+        pass_up_held_elsewhere(error, step);
+      }
     }
     return {std::move(error)};
+  }
+
+  // Records `step` for an error that others hold too: in a node of this
+  // holder's own on top of it. The stand-in of a moved-from `Result`, which
+  // is no error of anyone's, takes none: its steps are only counted.
+  ERROR_CHAIN_DETAIL_COLD ERROR_CHAIN_DETAIL_NOINLINE static void pass_up_held_elsewhere(
+      AnyError& error, const TraceStep& step) noexcept {
+    if (NodeAccess::node(error) == &moved_from_holder.node) {  // NOLINT(*-union-access)
+      ++unrecorded_steps;
+    } else {
+      error = NodeAccess::adopt(pass_up_shared(NodeAccess::take(std::move(error)), step));
+    }
   }
 
   // Anything but a `Result` that is asked to take one was returned from by
@@ -248,13 +274,15 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
   explicit(!std::is_convertible_v<Source, T>) Result(Source&& value)
       : Storage(std::in_place, std::forward<Source>(value)) {}
 
-  // Holds a `T` made from `arguments`; for `Result<void>`, success.
+  // Holds a `T` made from `arguments`.
   template <class... Arguments>
-  requires(std::is_void_v<T>
-               ? sizeof...(Arguments) == 0
-               : std::is_constructible_v<T, Arguments...>) explicit Result(std::in_place_t /*tag*/,
-                                                                           Arguments&&... arguments)
+  requires(!std::is_void_v<T> &&
+           std::is_constructible_v<T, Arguments...>) explicit Result(std::in_place_t /*tag*/,
+                                                                     Arguments&&... arguments)
       : Storage(std::in_place, std::forward<Arguments>(arguments)...) {}
+  // Success, for `Result<void>`: nothing is made, so nothing can throw.
+  explicit Result(std::in_place_t /*tag*/) noexcept requires std::is_void_v<T>
+      : Storage(std::in_place) {}
 
   // Holds a `T` made from `list` and `arguments`.
   template <class Element, class... Arguments>

@@ -71,13 +71,14 @@ class SystemError {
 };
 
 // Whether some error along the chain of `error` holds a code equivalent to
-// `condition`, as `std::error_code == std::error_condition` decides.
-[[nodiscard]] bool has_condition(const AnyError& error,
-                                 const std::error_condition& condition) noexcept;
+// `condition`, as `std::error_code == std::error_condition` decides. Throws
+// `std::bad_alloc` as `first_in_chain` does.
+[[nodiscard]] bool has_condition(const AnyError& error, const std::error_condition& condition);
 
 // The code of the first `SystemError` along the chain of `error`, or a default
-// (zero, "no error") code when there is none.
-[[nodiscard]] std::error_code first_error_code(const AnyError& error) noexcept;
+// (zero, "no error") code when there is none. Throws `std::bad_alloc` as
+// `first_in_chain` does.
+[[nodiscard]] std::error_code first_error_code(const AnyError& error);
 
 // ---------------------------------------------------------------------------
 
@@ -95,12 +96,12 @@ inline std::string SystemError::Error() const {
 }
 
 inline bool SystemError::Is(const AnyError& target) const noexcept {
-  const detail::Node* node = detail::NodeAccess::node(target);
+  const detail::Node* node = detail::seen_through(detail::NodeAccess::node(target));
   return node != nullptr && node->has_type<SystemError>() &&
          detail::value_in<SystemError>(*node).code_ == code_;
 }
 
-inline bool has_condition(const AnyError& error, const std::error_condition& condition) noexcept {
+inline bool has_condition(const AnyError& error, const std::error_condition& condition) {
   return detail::find_in_tree(detail::NodeAccess::node(error),
                               [&condition](const detail::Node& node) {
                                 return node.has_type<SystemError>() &&
@@ -108,7 +109,7 @@ inline bool has_condition(const AnyError& error, const std::error_condition& con
                               }) != nullptr;
 }
 
-inline std::error_code first_error_code(const AnyError& error) noexcept {
+inline std::error_code first_error_code(const AnyError& error) {
   const auto* found = first_in_chain<SystemError>(error);
   return found == nullptr ? std::error_code() : found->code();
 }

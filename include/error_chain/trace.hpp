@@ -10,9 +10,14 @@
 // A step costs a few stores and no allocation while the caller's handle is
 // the only one to the error and its allocation has room; past that room, a
 // block of the same size as a chain's holds the next sixteen steps. An error
-// that others hold too cannot take a step without them seeing it, so the step
-// is not recorded, and `unrecorded_trace_steps()` counts it. Defining
-// `ERROR_CHAIN_NO_TRACES` makes the macros record nothing.
+// that others hold too (a cached error, a static one, one handed to two
+// callers) cannot take a step without them seeing it: its first step in each
+// holder's hands gives that holder a node of its own on top of it, a block
+// with room for the later steps, which messages, searches, `cause()` and
+// `==` look through. A step that finds no memory is not recorded, and
+// `unrecorded_trace_steps()` counts it, as it counts the steps of the stand-in
+// error of a moved-from `Result`. Defining `ERROR_CHAIN_NO_TRACES` makes the
+// macros record nothing.
 #pragma once
 
 #include <cstddef>
@@ -51,7 +56,7 @@ struct TraceStep {
 };
 
 // How many steps this thread has passed an error up without recording them,
-// because the error was held elsewhere too or no memory was left.
+// because no memory was left or the error was a moved-from `Result`'s.
 [[nodiscard]] std::size_t unrecorded_trace_steps() noexcept;
 
 // ---------------------------------------------------------------------------

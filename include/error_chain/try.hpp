@@ -17,9 +17,32 @@
 
 namespace error_chain::detail {
 
+// How a propagation macro holds the `Result` of its expression, whose
+// `decltype((expression))` is `Type`: an lvalue by reference, as the
+// caller's object outlives the macro; any rvalue as an object of the macro's
+// own, as the temporary that an xvalue such as `std::move(f())` refers to
+// dies at the end of the declaration. A prvalue initialises that object in
+// place; an xvalue is moved into it, and a const xvalue, which cannot be
+// moved from, is copied, sharing its error as a copy does.
+template <class Type>
+struct HeldResultOf {
+  using type = std::remove_cv_t<Type>;
+};
+template <class Type>
+struct HeldResultOf<Type&> {
+  using type = Type&;
+};
+template <class Type>
+struct HeldResultOf<Type&&> {
+  using type = std::remove_cv_t<Type>;
+};
+template <class Type>
+using HeldResult = typename HeldResultOf<Type>::type;
+
 struct PropagationAccess {
   // Whether the `Result` that a propagation macro holds, as `Held` (an
-  // object of its own, or a reference), holds a value.
+  // object of its own, or a reference to the caller's lvalue), holds a
+  // value.
   template <class Held>
   [[nodiscard]] static bool holds_value(const std::remove_reference_t<Held>& result) noexcept {
     static_assert(is_result<std::remove_cvref_t<Held>>,
@@ -28,20 +51,23 @@ struct PropagationAccess {
   }
 
   // The error to return, with `step` recorded in its trace: taken from a
-  // `Result` the macro holds itself, which nobody sees again; taken from an
-  // rvalue of the caller's, which keeps the stand-in that a move leaves;
-  // shared from an lvalue, which therefore records no step.
+  // `Result` the macro holds itself, which nobody sees again (an rvalue of
+  // the caller's was moved into it, leaving the stand-in that a move
+  // leaves); shared from an lvalue, which still holds it and therefore
+  // records no step.
   template <class Held>
   [[nodiscard]] static Propagated pass_up(std::remove_reference_t<Held>& result,
                                           const TraceStep& step) noexcept {
-    if constexpr (!std::is_reference_v<Held> && !std::is_const_v<Held>) {
-      return Propagated::passed_up(result.take_error_of_expiring(), step);
+    static_assert(!std::is_rvalue_reference_v<Held>, "the macros hold an rvalue by value");
+    if constexpr (std::is_lvalue_reference_v<Held>) {
+      return std::as_const(result).propagate(step);
     } else {
-      return std::forward<Held>(result).propagate(step);
+      return Propagated::passed_up(result.take_error_of_expiring(), step);
     }
   }
 
-  // The value to assign, once the macro has checked that there is one.
+  // The value to assign, once the macro has checked that there is one:
+  // moved from the macro's own object, copied from an lvalue.
   template <class Held>
   [[nodiscard]] static decltype(auto) value(std::remove_reference_t<Held>& result) noexcept {
     return std::forward<Held>(result).checked_value();
@@ -67,12 +93,20 @@ struct PropagationAccess {
                                 ERROR_CHAIN_DETAIL_LAST(__VA_ARGS__),                   \
                                 ERROR_CHAIN_DETAIL_ALL_BUT_LAST(__VA_ARGS__))
 
-// A prvalue is held as an object of the macro's own, anything else by
-// reference: `decltype(auto)` of the parenthesized expression tells which.
-// The return is a braced list, so that a lambda without a declared return
-// type cannot deduce a type from it.
+// Declares `result`, holding the expression's `Result` as `HeldResult`
+// says, from the expression's category, which `decltype` reads without
+// evaluating it. The expression initialises it as the right operand of a
+// comma whose left does nothing: that keeps its category, so a prvalue
+// still makes the object in place, but keeps clang from reading the
+// caller's `std::move(f())` as the declaration's own move of a temporary
+// (-Wpessimizing-move), which the macro needs. The return is a braced
+// list, so that a lambda without a declared return type cannot deduce a
+// type from it.
+#define ERROR_CHAIN_DETAIL_HOLD(result, ...) \
+  ::error_chain::detail::HeldResult<decltype((__VA_ARGS__))> result = ((void)0, __VA_ARGS__)
+
 #define ERROR_CHAIN_DETAIL_TRY(result, ...)                                                        \
-  if (decltype(auto) result = (__VA_ARGS__);                                                       \
+  if (ERROR_CHAIN_DETAIL_HOLD(result, __VA_ARGS__);                                                \
       ::error_chain::detail::PropagationAccess::holds_value<decltype(result)>(result))             \
       [[likely]] {                                                                                 \
   } else                                                                                           \
@@ -82,7 +116,7 @@ struct PropagationAccess {
     }
 
 #define ERROR_CHAIN_DETAIL_TRY_ASSIGN(result, expression, ...)                          \
-  decltype(auto) result = (expression);                                                 \
+  ERROR_CHAIN_DETAIL_HOLD(result, expression);                                          \
   if (!::error_chain::detail::PropagationAccess::holds_value<decltype(result)>(result)) \
       [[unlikely]] {                                                                    \
     return {::error_chain::detail::PropagationAccess::pass_up<decltype(result)>(        \

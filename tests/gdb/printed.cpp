@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "error_chain/any_error.hpp"
 #include "error_chain/join.hpp"
@@ -35,6 +36,13 @@ error_chain::Result<int> passes_it_up() {
 // Not inlined, so that gdb can stop in it and look at its caller's frame.
 [[gnu::noinline]] void stop_here() { asm volatile(""); }  // NOLINT(hicpp-no-assembler)
 
+// Passes up an error that its caller still holds: the step goes into a node
+// of the returned error's own, which the printers look through.
+error_chain::Result<int> passes_shared_up(const error_chain::AnyError& shared) {
+  ERROR_CHAIN_TRY(error_chain::Result<int>(shared));
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -58,9 +66,25 @@ int main() {
   const error_chain::Result<int> passed = passes_it_up();
   const error_chain::AnyError tree =
       error_chain::wrap("both: %w", error_chain::join(inner, Missing{"host", 5}));
+  // Errors far larger than `print elements`, whose wraps and join have no
+  // text of their own: a printer that walked them whole would take minutes.
+  constexpr int many = 200000;
+  error_chain::AnyError long_chain = Missing{"end", 6};
+  for (int layer = 0; layer < many; ++layer) {
+    long_chain = error_chain::wrap("%w", std::move(long_chain));
+  }
+  const error_chain::AnyError long_tree = error_chain::join(long_chain, Missing{"host", 7});
+  std::vector<error_chain::AnyError> records;
+  records.reserve(many);
+  for (int line = 0; line < many; ++line) {
+    records.emplace_back(Missing{"w", line});
+  }
+  const error_chain::AnyError wide = error_chain::join(records);
+  const error_chain::Result<int> shared_passed = passes_shared_up(inner);
   stop_here();
   return good.has_value() && done.has_value() && !bad.has_value() && !none && owning && with_nul &&
-                 deep && cyclic && taker.has_value() && !passed.has_value() && tree
+                 deep && cyclic && taker.has_value() && !passed.has_value() && tree &&
+                 !shared_passed.has_value() && long_tree && wide
              ? 0
              : 1;
 }

@@ -20,6 +20,7 @@ set(fields
   "line|detail/node.hpp|std::uint_least32_t line"
   "earlier|detail/node.hpp|const TraceEntry* earlier"
   "message_is_whole_|detail/node.hpp|bool message_is_whole_"
+  "only_passes_up_|detail/node.hpp|bool only_passes_up_ : 1 = false"
   "node_|any_error.hpp|const detail::Node* node_ = nullptr"
   "value_|any_error.hpp|Value value_"
   "value_|detail/result_storage.hpp|T value_"

@@ -109,6 +109,15 @@
 #define ERROR_CHAIN_DETAIL_GDB_PRINTERS 1
 #endif
 
+// The symbols by which the linker refuses to link units built with and
+// without `ERROR_CHAIN_CHECKED` (result_storage.hpp) need an ELF object and
+// an assembler that reads GNU syntax, as g++'s and clang++'s do. A test
+// defines ERROR_CHAIN_DETAIL_TEST_NO_MODE_SYMBOLS to show what the names of
+// `Result` alone catch, as on targets without them.
+#if defined(__ELF__) && defined(__GNUC__) && !defined(ERROR_CHAIN_DETAIL_TEST_NO_MODE_SYMBOLS)
+#define ERROR_CHAIN_DETAIL_MODE_SYMBOLS 1
+#endif
+
 #endif  // ERROR_CHAIN_DETAIL_TEST_STANDARD_ONLY
 
 // The fallbacks.
@@ -137,6 +146,9 @@
 #ifndef ERROR_CHAIN_DETAIL_GDB_PRINTERS
 #define ERROR_CHAIN_DETAIL_GDB_PRINTERS 0
 #endif
+#ifndef ERROR_CHAIN_DETAIL_MODE_SYMBOLS
+#define ERROR_CHAIN_DETAIL_MODE_SYMBOLS 0
+#endif
 
 // Whether each thread keeps its last block for its next error. Not where
 // `ERROR_CHAIN_NO_BLOCK_CACHE` is defined, nor under the address and memory
@@ -155,6 +167,16 @@
 #endif
 #ifndef ERROR_CHAIN_DETAIL_KEEPS_BLOCKS
 #define ERROR_CHAIN_DETAIL_KEEPS_BLOCKS 1
+#endif
+
+// Whether each thread keeps a buffer for the places that its walks of deep
+// trees keep past their own stacks. Not with g++ on Windows, for the same
+// reason: the keeper that gives the buffer back would find none, so each
+// walk there keeps those places in memory of its own.
+#if defined(_WIN32) && defined(__GNUC__) && !defined(__clang__)
+#define ERROR_CHAIN_DETAIL_KEEPS_WALK_BUFFERS 0
+#else
+#define ERROR_CHAIN_DETAIL_KEEPS_WALK_BUFFERS 1
 #endif
 
 // Whether clang's static analyzer is reading the code: it follows no
@@ -196,6 +218,12 @@
 // and clang++ everywhere but MSVC's targets), so there the checked `Result`
 // also carries an ABI tag, which g++ and clang++ add to the name of every
 // function that returns it.
+//
+// Names reach only the functions whose signatures name a `Result`: one that
+// returns a struct with a `Result` member, or a global of such a struct, has
+// the same name in both modes. On ELF, every unit that includes
+// result_storage.hpp also carries symbols of its mode that the linker finds
+// at odds with the other mode's, so that such a program does not link either.
 #ifdef ERROR_CHAIN_CHECKED
 #define ERROR_CHAIN_DETAIL_RESULT_NAMESPACE v2_checked
 #if defined(__GNUC__)

@@ -98,6 +98,12 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
     }
   }
 
+  // Whether this node is no error of its own but the trace of the error
+  // below it, its cause, that one holder passed up while others held that
+  // error too (see `PassedUpNode`). Messages, searches, identity and renders
+  // look through it to its cause.
+  [[nodiscard]] bool only_passes_up() const noexcept { return only_passes_up_; }
+
   // The first cause, or null for an error without one.
   [[nodiscard]] const Node* cause() const noexcept { return cause_; }
 
@@ -151,19 +157,22 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   // its chain; null when none was recorded.
   [[nodiscard]] const TraceEntry* latest_step() const noexcept { return latest_step_; }
 
-  // Records that this error was passed up from `step`, when the caller's
-  // handle is the only one: in the room of its allocation, after the latest
-  // step in its block, or in a new block. A step that others would see, or
-  // that finds no memory, is counted instead.
-  void record_step(const TraceStep& step) const noexcept {
-    if (has_sole_owner()) [[likely]] {
-      if (void* place = room_.take(this, sizeof(TraceEntry), alignof(TraceEntry))) [[likely]] {
-        latest_step_ =
-            ::new (place) TraceEntry{step.file, step.function, latest_step_, step.line, 0, false};
-        return;
-      }
+  // Records that this error was passed up from `step` when the caller's
+  // handle is the only one, and answers whether it is: in the room of its
+  // allocation, after the latest step in its block, or in a new block. A
+  // step that finds no memory is counted instead. A step that others would
+  // see is the caller's to record elsewhere (`pass_up_shared`).
+  [[nodiscard]] bool record_step(const TraceStep& step) const noexcept {
+    if (!has_sole_owner()) [[unlikely]] {
+      return false;
     }
-    record_step_elsewhere(step);
+    if (void* place = room_.take(this, sizeof(TraceEntry), alignof(TraceEntry))) [[likely]] {
+      latest_step_ =
+          ::new (place) TraceEntry{step.file, step.function, latest_step_, step.line, 0, false};
+    } else {
+      record_step_elsewhere(step);
+    }
+    return true;
   }
 
   // Whether this error says, through its own sameness test, that it is the
@@ -220,7 +229,7 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
         message_is_whole_(message_is_whole),
         allocation_kind_(allocation.kind),
         alignment_shift_(static_cast<std::uint8_t>(std::bit_width(allocation.alignment) - 1) &
-                         0x7FU) {
+                         0x3FU) {
     link_cause(cause);
   }
 
@@ -229,6 +238,9 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   // Ends the lifetime of the value of the user's that the node holds, when
   // `holds_value`; the node's own parts stay, for the drop to read.
   virtual void destroy_value() noexcept {}
+
+  // Makes this node one that only passes up the trace of its cause.
+  void pass_up_only() noexcept { only_passes_up_ = true; }
 
   // Destroys the value the node holds, once. Nodes without one have nothing
   // else to destroy: their destructors are never run.
@@ -357,10 +369,6 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
 
   // Records `step` where `record_step` found no room for it.
   ERROR_CHAIN_DETAIL_COLD void record_step_elsewhere(const TraceStep& step) const noexcept {
-    if (!has_sole_owner()) {
-      ++unrecorded_steps;
-      return;
-    }
     const TraceEntry* const latest = latest_step_;
     if (latest != nullptr && latest->free_after != 0) {
       void* const place =
@@ -396,14 +404,60 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   bool holds_value_;
   bool message_is_whole_;
   Allocation::Kind allocation_kind_;
-  // The two share a byte, so that the line and the flags fill one word.
-  std::uint8_t alignment_shift_ : 7;
+  // The three share a byte, so that the line and the flags fill one word.
+  std::uint8_t alignment_shift_ : 6;
   bool has_branches_ : 1 = false;
+  // Set once, as the node is made.
+  bool only_passes_up_ : 1 = false;
   // The one part of a node that changes once it is made, and only while a
   // single handle holds it: it belongs to the allocation, not to the error.
   mutable KeptRoom room_;
   // Written, like the room, only while a single handle holds the node.
   mutable const TraceEntry* latest_step_ = nullptr;
 };
+
+// The error below any nodes that only pass up its trace: the error itself,
+// as identity, `cause()`, searches and renders see it.
+[[nodiscard]] inline const Node* seen_through(const Node* node) noexcept {
+  while (node != nullptr && node->only_passes_up()) [[unlikely]] {
+      node = node->cause();
+    }
+  return node;
+}
+
+// The node that keeps the trace of a shared error for one of its holders:
+// no text of its own, its cause's place, and a block of its own whose room
+// later steps of that holder fill.
+class PassedUpNode final : public Node {
+ public:
+  PassedUpNode(const Node* shared, Allocation allocation) noexcept
+      : Node(&identity_of<PassedUpNode>(), {}, {}, shared->location(), allocation, false, false,
+             shared) {
+    pass_up_only();
+  }
+
+  [[nodiscard]] bool says_same_as(const AnyError& /*target*/) const override { return false; }
+};
+
+// Records `step` in a new node of its own on top of `shared`, an error that
+// other handles hold too, which then stays as it was: a node that the
+// caller's handle alone holds, so that this step and the later ones of the
+// same holder land there. Takes over the caller's reference to `shared`;
+// gives it back, with the step counted as unrecorded, when no memory is left.
+inline const Node* pass_up_shared(const Node* shared, const TraceStep& step) noexcept {
+  void* const block = take_block(std::nothrow);
+  if (block == nullptr) [[unlikely]] {
+    ++unrecorded_steps;
+    return shared;
+  }
+  // The node owns its block from here on; `release` gives it back.
+  const Node* const node = ::new (block)  // NOLINT(cppcoreguidelines-owning-memory)
+      PassedUpNode(shared, Allocation{Allocation::block});
+  // NOLINTNEXTLINE(*-pointer-arithmetic)
+  node->keep_room(
+      {static_cast<char*>(block) + sizeof(PassedUpNode), block_size - sizeof(PassedUpNode)});
+  static_cast<void>(node->record_step(step));
+  return node;
+}
 
 }  // namespace error_chain::detail

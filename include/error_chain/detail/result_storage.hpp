@@ -13,25 +13,93 @@
 // `Result<void>`, and pass `ERROR_CHAIN_TRY`.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <new>
-
-#include "error_chain/detail/config.hpp"
-#if !ERROR_CHAIN_DETAIL_BUILTIN_ADDRESSOF
-#include <memory>
-#endif
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 
 #include "error_chain/any_error.hpp"
+#include "error_chain/detail/address_of.hpp"
+#include "error_chain/detail/config.hpp"
 #include "error_chain/detail/node.hpp"
 #include "error_chain/detail/type_identity.hpp"
 #include "error_chain/render.hpp"
 #include "error_chain/source_location.hpp"
+
+// The mark gives a checked `Result` another layout, and the names that
+// config.hpp gives each mode's `Result` reach only the functions whose
+// signatures name it. A struct with a `Result` member, returned from a unit of
+// one mode to a unit of the other, would be read in the wrong layout. So
+// every unit that includes this header carries two symbols, one per mode:
+// it defines its own mode's as an ordinary object and refers to the other
+// mode's as a thread-local one. Units that agree define the same symbol
+// (weakly, so any number may) and leave the other undefined (weakly, so
+// nothing needs it). Units that disagree each define what the other refers
+// to as thread-local, and ld.bfd, gold and lld all refuse to link a symbol
+// that is thread-local in one unit and not in another, naming the symbol,
+// whose name says what went wrong.
+//
+// The definition has size zero. The reference is kept in a section marked
+// `e` (excluded): the object keeps the symbol for the linker to read, but
+// nothing that the linker makes gets the section, so a program or library
+// pays no byte of memory, no relocation and no thread-local storage, and
+// `.long` serves whatever the size of an address, as it is never resolved.
+// Both symbols are hidden: each link, a program or a shared library, is
+// checked on its own and exports neither.
+//
+// Link-time optimization may assemble many units as one. The labels keep a
+// second copy of one mode's text from defining its symbol twice, and stop
+// the assembler where the other mode's text is there too.
+#if ERROR_CHAIN_DETAIL_MODE_SYMBOLS && defined(ERROR_CHAIN_CHECKED)
+// NOLINTNEXTLINE(hicpp-no-assembler)
+asm(R"(
+.ifdef .Lerror_chain_v2_unchecked_unit
+.error "error_chain: units built with and without ERROR_CHAIN_CHECKED are linked together"
+.endif
+.ifndef .Lerror_chain_v2_checked_unit
+.pushsection .rodata
+.weak error_chain_v2_units_built_with_ERROR_CHAIN_CHECKED_and_without_it
+.hidden error_chain_v2_units_built_with_ERROR_CHAIN_CHECKED_and_without_it
+.type error_chain_v2_units_built_with_ERROR_CHAIN_CHECKED_and_without_it, %object
+error_chain_v2_units_built_with_ERROR_CHAIN_CHECKED_and_without_it:
+.popsection
+.pushsection .error_chain_mode, "e", %progbits
+.Lerror_chain_v2_checked_unit:
+.weak error_chain_v2_units_built_without_ERROR_CHAIN_CHECKED_and_with_it
+.hidden error_chain_v2_units_built_without_ERROR_CHAIN_CHECKED_and_with_it
+.type error_chain_v2_units_built_without_ERROR_CHAIN_CHECKED_and_with_it, %tls_object
+.long error_chain_v2_units_built_without_ERROR_CHAIN_CHECKED_and_with_it
+.popsection
+.endif
+)");
+#elif ERROR_CHAIN_DETAIL_MODE_SYMBOLS
+// NOLINTNEXTLINE(hicpp-no-assembler)
+asm(R"(
+.ifdef .Lerror_chain_v2_checked_unit
+.error "error_chain: units built with and without ERROR_CHAIN_CHECKED are linked together"
+.endif
+.ifndef .Lerror_chain_v2_unchecked_unit
+.pushsection .rodata
+.weak error_chain_v2_units_built_without_ERROR_CHAIN_CHECKED_and_with_it
+.hidden error_chain_v2_units_built_without_ERROR_CHAIN_CHECKED_and_with_it
+.type error_chain_v2_units_built_without_ERROR_CHAIN_CHECKED_and_with_it, %object
+error_chain_v2_units_built_without_ERROR_CHAIN_CHECKED_and_with_it:
+.popsection
+.pushsection .error_chain_mode, "e", %progbits
+.Lerror_chain_v2_unchecked_unit:
+.weak error_chain_v2_units_built_with_ERROR_CHAIN_CHECKED_and_without_it
+.hidden error_chain_v2_units_built_with_ERROR_CHAIN_CHECKED_and_without_it
+.type error_chain_v2_units_built_with_ERROR_CHAIN_CHECKED_and_without_it, %tls_object
+.long error_chain_v2_units_built_with_ERROR_CHAIN_CHECKED_and_without_it
+.popsection
+.endif
+)");
+#endif
 
 namespace error_chain::detail {
 
@@ -41,16 +109,6 @@ namespace error_chain::detail {
 
 // The error that a `Result` holds once its own was moved to another.
 [[nodiscard]] AnyError moved_from_error() noexcept;
-
-// The address of `object`, whatever its own `operator&` says.
-template <class Type>
-constexpr Type* address_of(Type& object) noexcept {
-#if ERROR_CHAIN_DETAIL_BUILTIN_ADDRESSOF
-  return __builtin_addressof(object);
-#else
-  return std::addressof(object);
-#endif
-}
 
 // Makes a `Type` from `arguments` in the storage of `place`, whose lifetime
 // has not begun.
@@ -140,9 +198,17 @@ class ErrorAccess {
     return std::move(static_cast<Storage&>(*this).error_);
   }
 
+  // Const observers mark the storage, and threads may call them on one
+  // storage at once, so the mark is atomic. A thread that drops or assigns
+  // over the storage must have seen every observer's call end already (or
+  // the storage would go while they use it), so it sees their mark: a relaxed
+  // order is enough. Once set, the mark is only read, so that threads that
+  // keep asking share its cache line rather than take turns owning it.
   void mark_checked() const noexcept {
 #ifdef ERROR_CHAIN_CHECKED
-    checked_ = true;
+    if (!checked_.load(std::memory_order_relaxed)) {
+      checked_.store(true, std::memory_order_relaxed);
+    }
 #endif
   }
 
@@ -150,13 +216,15 @@ class ErrorAccess {
   template <class Other>
   void carry_mark([[maybe_unused]] const ErrorAccess<Other>& other) noexcept {
 #ifdef ERROR_CHAIN_CHECKED
-    checked_ = other.checked_;
+    checked_.store(other.checked_.load(std::memory_order_relaxed), std::memory_order_relaxed);
 #endif
   }
 
   void swap_marks([[maybe_unused]] ErrorAccess& other) noexcept {
 #ifdef ERROR_CHAIN_CHECKED
-    std::swap(checked_, other.checked_);
+    const bool checked = checked_.load(std::memory_order_relaxed);
+    checked_.store(other.checked_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    other.checked_.store(checked, std::memory_order_relaxed);
 #endif
   }
 
@@ -164,7 +232,7 @@ class ErrorAccess {
   // error that is about to be dropped.
   void check_dropped([[maybe_unused]] bool holds_error) const noexcept {
 #ifdef ERROR_CHAIN_CHECKED
-    if (holds_error && !checked_) {
+    if (holds_error && !checked_.load(std::memory_order_relaxed)) {
       abort_with("error_chain: a Result's error was dropped unchecked:",
                  static_cast<const Storage&>(*this).error_);
     }
@@ -186,7 +254,7 @@ class ErrorAccess {
   friend class ErrorAccess;
 
 #ifdef ERROR_CHAIN_CHECKED
-  mutable bool checked_ = false;
+  mutable std::atomic<bool> checked_ = false;
   int exceptions_at_start_ = std::uncaught_exceptions();
 #endif
 };

@@ -9,13 +9,17 @@
 // a tree ever needs unless errors with several causes are nested that deep
 // in causes that are not their parents' last; places past those are kept in
 // a buffer that each thread keeps for its later walks, grown when a walk
-// first needs more.
+// first needs more and given back when the thread ends. A walk after that,
+// from the destructor of a static object or of another thread_local one,
+// keeps them in memory of its own.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <vector>
 
+#include "error_chain/detail/block_cache.hpp"
+#include "error_chain/detail/config.hpp"
 #include "error_chain/detail/node.hpp"
 
 namespace error_chain::detail {
@@ -28,6 +32,59 @@ struct PendingCause {
   std::size_t depth;
   std::size_t offset;
 };
+
+// Whether each thread keeps a buffer for the places of its walks (not with
+// g++ on Windows: config.hpp).
+inline constexpr bool keeps_walk_buffers = ERROR_CHAIN_DETAIL_KEEPS_WALK_BUFFERS != 0;
+
+// Where a thread's walks keep their `Entry`s past their own stacks.
+// Trivially destructible, so that it is there until the thread is gone: a
+// walk may run after the thread's own objects are destroyed.
+template <class Entry>
+struct ThreadPlaces {
+  // The buffer that the thread's keeper holds, once a walk has needed it.
+  std::vector<Entry>* buffer = nullptr;
+  // Whether the keeper has given the buffer back, as the thread ends: from
+  // then on, each walk keeps its places in memory of its own.
+  bool closed = false;
+};
+
+// The calling thread's own.
+template <class Entry>
+ThreadPlaces<Entry>& thread_places() noexcept {
+  thread_local ThreadPlaces<Entry> places;
+  return places;
+}
+
+// Holds the thread's buffer, and gives it back when the thread ends.
+template <class Entry>
+class PlacesKeeper {
+ public:
+  PlacesKeeper() noexcept { thread_places<Entry>().buffer = &buffer_; }
+  PlacesKeeper(const PlacesKeeper&) = delete;
+  PlacesKeeper& operator=(const PlacesKeeper&) = delete;
+  PlacesKeeper(PlacesKeeper&&) = delete;
+  PlacesKeeper& operator=(PlacesKeeper&&) = delete;
+  ~PlacesKeeper() {
+    ThreadPlaces<Entry>& places = thread_places<Entry>();
+    places.buffer = nullptr;
+    places.closed = true;
+  }
+
+ private:
+  std::vector<Entry> buffer_;
+};
+
+// Sets the thread's keeper up. A local thread_local object is made when
+// control first passes it on each thread and destroyed when that thread
+// ends, before the objects made before it: so a thread_local object that a
+// thread made before its first walk that needed the buffer may still walk
+// in its destructor, as may a static object.
+template <class Entry>
+void stand_places_keeper_by() noexcept {
+  thread_local PlacesKeeper<Entry> keeper;
+  static_cast<void>(keeper);
+}
 
 // The places a walk has to come back to, the latest on top, `Capacity` of
 // them on the walk's own stack: each an `Entry`, which holds at least `next`,
@@ -42,6 +99,8 @@ class PendingStack {
   PendingStack& operator=(const PendingStack&) = delete;
   PendingStack(PendingStack&&) = delete;
   PendingStack& operator=(PendingStack&&) = delete;
+  // Takes back what the walk added to the thread's buffer, also when an
+  // exception ends the walk.
   ~PendingStack() {
     if (far_ != nullptr) {
       far_->resize(far_from_);
@@ -50,12 +109,14 @@ class PendingStack {
 
   [[nodiscard]] bool empty() const noexcept { return count_ == 0; }
 
+  // Throws `std::bad_alloc`, and adds nothing, when a place past the stack's
+  // finds no memory.
   void push(const Entry& pending) {
     if (count_ < near_.size()) [[likely]] {
       near_[count_] = pending;  // NOLINT(*-constant-array-index)
     } else {
       if (far_ == nullptr) {
-        far_ = &spilled();
+        far_ = &far_places();
         far_from_ = far_->size();
       }
       far_->push_back(pending);
@@ -76,18 +137,31 @@ class PendingStack {
   }
 
  private:
-  // The thread's buffer for places past those the walk keeps itself. Walks
-  // on one thread nest (a sameness test may search), each above the one it
-  // runs in, and each takes back only what it added.
-  static std::vector<Entry>& spilled() noexcept {
-    thread_local std::vector<Entry> buffer;
-    return buffer;
+  // The thread's buffer for places past those the walk keeps itself, or,
+  // where threads keep none or once the thread's is given back, the walk's
+  // own. Walks on one thread nest (a sameness test may search), each above
+  // the one it runs in, and each takes back only what it added.
+  std::vector<Entry>& far_places() noexcept {
+    if constexpr (keeps_walk_buffers) {
+      ThreadPlaces<Entry>& thread = thread_places<Entry>();
+      // A thread that has given its kept block back is ending too: a keeper
+      // set up now might never be destroyed (the main thread's objects are
+      // destroyed before the static ones).
+      if (thread.buffer == nullptr && !thread.closed && !kept_block.closed) {
+        stand_places_keeper_by<Entry>();
+      }
+      if (thread.buffer != nullptr) {
+        return *thread.buffer;
+      }
+    }
+    return own_;
   }
 
   std::array<Entry, Capacity> near_;  // NOLINT(*-member-init)
   std::size_t count_ = 0;
   std::vector<Entry>* far_ = nullptr;
   std::size_t far_from_ = 0;
+  std::vector<Entry> own_;
 };
 
 // Places for walks that keep depths or offsets: as many as fit where a
@@ -109,7 +183,7 @@ class TreeWalk {
   // rather than below one of them along a chain.
   [[nodiscard]] bool starts_branch() const noexcept { return starts_branch_; }
 
-  // Moves on to the next error.
+  // Moves on to the next error; throws `std::bad_alloc` as `push` does.
   void advance() {
     const Node* next = node_->cause();
     starts_branch_ = false;
@@ -179,7 +253,8 @@ ERROR_CHAIN_DETAIL_NOINLINE const Node* find_in_branches(const Node* top, Wanted
 
 // The first error below `top`, `top` included, for which `wanted` answers
 // true, or null. Along a chain it is a loop over causes, as a walk written
-// by hand would be.
+// by hand would be. Throws `std::bad_alloc` as `push` does, and what
+// `wanted` throws.
 template <class Wanted>
 const Node* find_in_tree(const Node* top, Wanted&& wanted) {
   if (top != nullptr && top->has_branches()) [[unlikely]] {

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: BSL-1.0
+// Deep trees walked (a message, a render, searches) while threads end and
+// while the program ends, after each thread has given back the buffer in
+// which its walks keep the places past their own stacks (see
+// detail/tree_walk.hpp). Run under valgrind by the memcheck stage, and by
+// itself everywhere: a walk at exit must keep its places in memory that is
+// still there, and leave none of it behind.
+
+#include <cstddef>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "chain_of.hpp"
+#include "error_chain/any_error.hpp"
+#include "error_chain/find_in_chain.hpp"
+#include "error_chain/render.hpp"
+#include "error_chain/system_error.hpp"
+
+namespace {
+
+struct Leaf {
+  [[nodiscard]] static const char* Error() noexcept { return "leaf"; }
+};
+
+// Past the places that a search (32) and a message or a render (10) keep on
+// their own stacks.
+constexpr std::size_t levels = 40;
+
+// What every kind of walk tells of `tree`.
+std::string walks_of(const error_chain::AnyError& tree) {
+  std::string told = tree.Error();
+  told += error_chain::render(tree);
+  told +=
+      error_chain::first_in_chain<error_chain::SystemError>(tree) == nullptr ? "no code" : "code";
+  told += error_chain::has_condition(tree, std::errc::timed_out) ? " timed out" : " on time";
+  told += error_chain::is_in_chain(tree, error_chain::AnyError(Leaf{})) ? " same" : " other";
+  return told;
+}
+
+// Walks its tree when it is destroyed, and ends the program with a failure
+// when the walks tell otherwise than they did while the program ran.
+struct WalkedAtExit {
+  WalkedAtExit() = default;
+  WalkedAtExit(const WalkedAtExit&) = delete;
+  WalkedAtExit& operator=(const WalkedAtExit&) = delete;
+  WalkedAtExit(WalkedAtExit&&) = delete;
+  WalkedAtExit& operator=(WalkedAtExit&&) = delete;
+  ~WalkedAtExit() {
+    if (tree && walks_of(tree) != told) {
+      std::_Exit(EXIT_FAILURE);
+    }
+  }
+
+  error_chain::AnyError tree;
+  std::string told;
+};
+
+// Walked once the main thread's own objects are gone.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+WalkedAtExit walked_by_a_static_object;
+
+// Each thread makes its own as it first names it: before its first walk, so
+// that it is destroyed after the thread has given its buffer back.
+thread_local WalkedAtExit walked_by_a_thread;  // NOLINT(*-avoid-non-const-global-variables)
+
+}  // namespace
+
+int main(int argc, char** /*argv*/) {
+  const error_chain::AnyError tree = testing_chains::nested_joins(levels, Leaf{});
+  std::string told;
+  // A thread that walks the tree, and again as it ends.
+  std::thread([&tree, &told] {
+    WalkedAtExit& walked = walked_by_a_thread;
+    told = walks_of(tree);
+    walked.tree = tree;
+    walked.told = told;
+  }).join();
+  // A thread whose first walk is the one at its end.
+  std::thread([&tree, &told] {
+    walked_by_a_thread.tree = tree;
+    walked_by_a_thread.told = told;
+  }).join();
+  walked_by_a_static_object.tree = tree;
+  walked_by_a_static_object.told = told;
+  // With an argument, the main thread's first walk is the static object's,
+  // after the thread's own objects are gone; without, it walks the tree now
+  // too.
+  return argc > 1 || walks_of(tree) == told ? 0 : 1;
+}
