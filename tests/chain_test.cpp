@@ -10,6 +10,7 @@
 #include "chain_of.hpp"
 #include "error_chain/any_error.hpp"
 #include "error_chain/find_in_chain.hpp"
+#include "error_chain/join.hpp"
 #include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
 
@@ -169,6 +170,30 @@ TEST(UserErrorsWithACause, ContinueTheChain) {
   EXPECT_EQ(file->path, "a.toml");
   EXPECT_EQ(chain.cause().cause(), file->reason);
   EXPECT_EQ(first_in_chain<CustomError2>(chain), nullptr);
+}
+
+// The predicate is asked about the errors of its type alone, in search
+// order, until one answers true: a look-alike type with the same message is
+// never offered to it.
+TEST(FirstInChainIf, GivesTheFirstErrorOfTheTypeThatThePredicateWants) {
+  const AnyError chain = wrap("outer %w", CustomError{"Test1"});
+  const AnyError tree = error_chain::join(CustomError2{"Test2"}, chain, CustomError{"Test3"});
+  std::vector<std::string> asked;
+  const auto named = [&asked](const char* name) {
+    return [&asked, name](const CustomError& error) {
+      asked.push_back(error.fieldName);
+      return error.fieldName == name;
+    };
+  };
+  const CustomError* found = error_chain::first_in_chain_if<CustomError>(tree, named("Test3"));
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->fieldName, "Test3");
+  EXPECT_EQ(asked, (std::vector<std::string>{"Test1", "Test3"}));
+  asked.clear();
+  EXPECT_EQ(error_chain::first_in_chain_if<CustomError>(tree, named("Test2")), nullptr);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Test1", "Test3"}));
+  EXPECT_EQ(error_chain::first_in_chain_if<const CustomError>(chain, named("Test1")),
+            first_in_chain<CustomError>(chain));
 }
 
 // An error that owns what cannot be copied.

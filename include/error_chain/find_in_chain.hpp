@@ -39,6 +39,22 @@ template <class Type>
 requires detail::error_other_than_any<std::remove_cv_t<Type>>
 const Type* first_in_chain(const AnyError&& keep_the_chain_in_a_variable) = delete;
 
+// The first error of type `Type` along the chain of `error` for which
+// `wanted(const Type&)` answers true, or null when there is none; `wanted` is
+// asked only about errors of that type, in search order, until it answers
+// true. Valid, and throws, as `first_in_chain` is and does, and throws what
+// `wanted` throws.
+template <class Type, class Wanted>
+requires detail::error_other_than_any<std::remove_cv_t<Type>> && std::predicate < const Wanted&,
+    const std::remove_cv_t<Type>
+& > [[nodiscard]] const Type* first_in_chain_if(const AnyError& error, const Wanted& wanted);
+
+template <class Type, class Wanted>
+requires detail::error_other_than_any<std::remove_cv_t<Type>> && std::predicate < const Wanted&,
+    const std::remove_cv_t<Type>
+& > const Type* first_in_chain_if(const AnyError&& keep_the_chain_in_a_variable,
+                                  const Wanted& wanted) = delete;
+
 // Stores a copy of the first error along the chain of `error` that fits
 // `target` and answers true; answers false and leaves `target` as it was when
 // none fits. A target of an error type is fitted by an error of exactly that
@@ -68,6 +84,18 @@ const Type* first_in_chain(const AnyError& error) {
       detail::find_in_tree(detail::NodeAccess::node(error),
                            [](const detail::Node& node) { return node.has_type<Wanted>(); });
   return found == nullptr ? nullptr : detail::address_of(detail::value_in<Wanted>(*found));
+}
+
+template <class Type, class Wanted>
+requires detail::error_other_than_any<std::remove_cv_t<Type>> && std::predicate < const Wanted&,
+    const std::remove_cv_t<Type>
+& > const Type* first_in_chain_if(const AnyError& error, const Wanted& wanted) {
+  using Held = std::remove_cv_t<Type>;
+  const detail::Node* found =
+      detail::find_in_tree(detail::NodeAccess::node(error), [&wanted](const detail::Node& node) {
+        return node.has_type<Held>() && static_cast<bool>(wanted(detail::value_in<Held>(node)));
+      });
+  return found == nullptr ? nullptr : detail::address_of(detail::value_in<Held>(*found));
 }
 
 template <error Target>

@@ -5,12 +5,12 @@
 // operand: `%s` a text (anything that converts to `std::string_view`), `%d` an
 // integer in decimal, `%x` an integer in lower-case hexadecimal (a negative
 // one as `-` and its magnitude, never as its two's complement), and, in a wrap
-// format only, exactly one `%w` for the error being wrapped; `%%` writes one
-// `%`. The literal is checked against the number and
-// kinds of the operands when the program is compiled, so a malformed format,
-// a missing or extra operand or an operand of the wrong kind never reaches a
-// run: it fails to build, naming what is wrong. Operands are always data:
-// whatever an operand holds is written as it stands, never read as a format.
+// format only, `%w` for an error being wrapped, at least once (each `%w` an
+// error operand, in order; see wrap.hpp); `%%` writes one `%`. The literal is checked against the
+// number and kinds of the operands when the program is compiled, so a malformed format, a missing
+// or extra operand or an operand of the wrong kind never reaches a run: it fails to build, naming
+// what is wrong. Operands are always data: whatever an operand holds is written as it stands, never
+// read as a format.
 #pragma once
 
 #include <array>

@@ -22,7 +22,6 @@
 
 #include "error_chain/any_error.hpp"
 #include "error_chain/detail/node.hpp"
-#include "error_chain/detail/tree_walk.hpp"
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/format.hpp"
 
@@ -102,11 +101,9 @@ inline bool SystemError::Is(const AnyError& target) const noexcept {
 }
 
 inline bool has_condition(const AnyError& error, const std::error_condition& condition) {
-  return detail::find_in_tree(detail::NodeAccess::node(error),
-                              [&condition](const detail::Node& node) {
-                                return node.has_type<SystemError>() &&
-                                       detail::value_in<SystemError>(node).code() == condition;
-                              }) != nullptr;
+  return first_in_chain_if<SystemError>(error, [&condition](const SystemError& system) {
+           return system.code() == condition;
+         }) != nullptr;
 }
 
 inline std::error_code first_error_code(const AnyError& error) {

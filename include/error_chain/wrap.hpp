@@ -8,13 +8,18 @@
 // copied into the new error, or moved when passed as an rvalue, so move-only
 // errors can be wrapped; an `AnyError` is shared, so the new error's cause is
 // the very object the operand held. Either way the chain is fixed once built:
-// reassigning the variables it was built from changes nothing in it.
+// reassigning the variables it was built from changes nothing in it. A format
+// with several `%w` makes an error with a cause for each, in order, and so a
+// tree (see join.hpp).
 //
-// A wrap is one allocation, its context included, however long: it keeps its
-// own text (or, when its format has no operand but the error, just points into
-// the format) and a link to its cause, never a copy of the text below it, so a
-// chain costs time and memory linear in its depth. It also records the file
-// and line of the call that made it.
+// A wrap takes at most one allocation of its own, its context included,
+// however long, and none when it grows in the room that the allocation of
+// the chain it takes over keeps (node_memory.hpp); a plain value at a `%w` of
+// several becomes an error of its own first. A wrap keeps its own text (or,
+// when its format has no operand but the error, just points into the format)
+// and a link to its cause, never a copy of the text below it, so a chain
+// costs time and memory linear in its depth. It also records the file and
+// line of the call that made it.
 #pragma once
 
 #include <array>

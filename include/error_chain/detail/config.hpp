@@ -225,11 +225,13 @@
 // result_storage.hpp also carries symbols of its mode that the linker finds
 // at odds with the other mode's, so that such a program does not link either.
 #ifdef ERROR_CHAIN_CHECKED
+#define ERROR_CHAIN_DETAIL_CHECKED 1
 #define ERROR_CHAIN_DETAIL_RESULT_NAMESPACE v2_checked
 #if defined(__GNUC__)
 #define ERROR_CHAIN_DETAIL_RESULT_ABI_TAG [[gnu::abi_tag("checked")]]
 #endif
 #else
+#define ERROR_CHAIN_DETAIL_CHECKED 0
 #define ERROR_CHAIN_DETAIL_RESULT_NAMESPACE v2
 #endif
 #ifndef ERROR_CHAIN_DETAIL_RESULT_ABI_TAG

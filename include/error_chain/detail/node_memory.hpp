@@ -4,8 +4,10 @@
 //
 // An error made from a value, and a wrap that takes a chain over whole, are
 // allocated together with the room that later wraps grow in; the node placed
-// last in an allocation keeps that room. Everything about the allocation and
-// its room is decided here.
+// last in an allocation keeps that room. Whether an error's allocation grows
+// is decided where the error is made (a join, and a wrap of a shared error,
+// keep no room); how much room it keeps, how it is allocated, aligned and
+// given back, and how far its room may reach are decided here.
 #pragma once
 
 #include <cstddef>

@@ -55,7 +55,7 @@
 // Link-time optimization may assemble many units as one. The labels keep a
 // second copy of one mode's text from defining its symbol twice, and stop
 // the assembler where the other mode's text is there too.
-#if ERROR_CHAIN_DETAIL_MODE_SYMBOLS && defined(ERROR_CHAIN_CHECKED)
+#if ERROR_CHAIN_DETAIL_MODE_SYMBOLS && ERROR_CHAIN_DETAIL_CHECKED
 // NOLINTNEXTLINE(hicpp-no-assembler)
 asm(R"(
 .ifdef .Lerror_chain_v2_unchecked_unit
@@ -205,7 +205,7 @@ class ErrorAccess {
   // order is enough. Once set, the mark is only read, so that threads that
   // keep asking share its cache line rather than take turns owning it.
   void mark_checked() const noexcept {
-#ifdef ERROR_CHAIN_CHECKED
+#if ERROR_CHAIN_DETAIL_CHECKED
     if (!checked_.load(std::memory_order_relaxed)) {
       checked_.store(true, std::memory_order_relaxed);
     }
@@ -215,13 +215,13 @@ class ErrorAccess {
   // Takes over the mark of `other`, a storage of any value type.
   template <class Other>
   void carry_mark([[maybe_unused]] const ErrorAccess<Other>& other) noexcept {
-#ifdef ERROR_CHAIN_CHECKED
+#if ERROR_CHAIN_DETAIL_CHECKED
     checked_.store(other.checked_.load(std::memory_order_relaxed), std::memory_order_relaxed);
 #endif
   }
 
   void swap_marks([[maybe_unused]] ErrorAccess& other) noexcept {
-#ifdef ERROR_CHAIN_CHECKED
+#if ERROR_CHAIN_DETAIL_CHECKED
     const bool checked = checked_.load(std::memory_order_relaxed);
     checked_.store(other.checked_.load(std::memory_order_relaxed), std::memory_order_relaxed);
     other.checked_.store(checked, std::memory_order_relaxed);
@@ -231,7 +231,7 @@ class ErrorAccess {
   // Aborts, in checked builds, when `holds_error` and nobody asked about the
   // error that is about to be dropped.
   void check_dropped([[maybe_unused]] bool holds_error) const noexcept {
-#ifdef ERROR_CHAIN_CHECKED
+#if ERROR_CHAIN_DETAIL_CHECKED
     if (holds_error && !checked_.load(std::memory_order_relaxed)) {
       abort_with("error_chain: a Result's error was dropped unchecked:",
                  static_cast<const Storage&>(*this).error_);
@@ -242,7 +242,7 @@ class ErrorAccess {
   // The same, when the storage goes, unless an exception is unwinding
   // through it: that has not let anyone ask.
   void check_dropped_at_end([[maybe_unused]] bool holds_error) const noexcept {
-#ifdef ERROR_CHAIN_CHECKED
+#if ERROR_CHAIN_DETAIL_CHECKED
     if (std::uncaught_exceptions() <= exceptions_at_start_) {
       check_dropped(holds_error);
     }
@@ -253,7 +253,7 @@ class ErrorAccess {
   template <class>
   friend class ErrorAccess;
 
-#ifdef ERROR_CHAIN_CHECKED
+#if ERROR_CHAIN_DETAIL_CHECKED
   mutable std::atomic<bool> checked_ = false;
   int exceptions_at_start_ = std::uncaught_exceptions();
 #endif
