@@ -64,6 +64,37 @@ TEST(Checked, IsSilentOnceTheResultWasAskedAbout) {
   static_cast<void>(unasked_value);
 }
 
+// A const Result cannot be moved from, so the propagation macros copy one
+// passed as an rvalue: the source, which nobody can ask about after them, is
+// asked about as it is copied, or its error would be taken for dropped.
+// NOLINTBEGIN(*-move-const-arg): spellings users write
+const Result<int> const_connect(bool works) { return connect(works); }
+
+Result<int> try_moved_const_call(bool works) {
+  ERROR_CHAIN_TRY(std::move(const_connect(works)));
+  return 1;
+}
+
+Result<int> try_moved_const_named(bool works) {
+  const Result<int> named = connect(works);
+  ERROR_CHAIN_TRY(std::move(named));
+  return 1;
+}
+
+Result<int> try_assign_moved_const_call(bool works) {
+  ERROR_CHAIN_TRY_ASSIGN(const int port, std::move(const_connect(works)));
+  return port;
+}
+// NOLINTEND(*-move-const-arg)
+
+TEST(Checked, APropagationMacroAsksAboutAConstRvalueItCopies) {
+  for (const auto passes :
+       {try_moved_const_call, try_moved_const_named, try_assign_moved_const_call}) {
+    EXPECT_THAT(passes(false), error_chain::HasMessage("refused by db1"));
+    EXPECT_TRUE(passes(true).has_value());
+  }
+}
+
 // What one const observer reads, on a Result that holds a value or an error:
 // whether it reads what the Result holds.
 struct ConstRead {

@@ -23,7 +23,9 @@ namespace error_chain::detail {
 // own, as the temporary that an xvalue such as `std::move(f())` refers to
 // dies at the end of the declaration. A prvalue initialises that object in
 // place; an xvalue is moved into it, and a const xvalue, which cannot be
-// moved from, is copied, sharing its error as a copy does.
+// moved from, is copied, sharing its error as a copy does (`CopiedResult`).
+template <class Type>
+struct CopiedResult;
 template <class Type>
 struct HeldResultOf {
   using type = std::remove_cv_t<Type>;
@@ -34,10 +36,41 @@ struct HeldResultOf<Type&> {
 };
 template <class Type>
 struct HeldResultOf<Type&&> {
-  using type = std::remove_cv_t<Type>;
+  using type = Type;
+};
+template <class Type>
+struct HeldResultOf<const Type&&> {
+  using type = CopiedResult<Type>;
 };
 template <class Type>
 using HeldResult = typename HeldResultOf<Type>::type;
+
+// A copy of a const rvalue `Result`, which cannot be moved from. The source
+// is asked about as it is copied: the macro asks the copy, and nobody can
+// ask the source after the macro, which a checked build would otherwise take
+// for a `Result` whose error was dropped unasked.
+template <class Type>
+struct CopiedResult {
+  // Copy-initialised by the macro from the expression.
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  CopiedResult(const Type&& source) : result(source) { static_cast<void>(source.has_value()); }
+
+  Type result;
+};
+
+// The `Result` that a propagation macro holds, whichever way it holds it.
+template <class Type>
+Type& held_result(Type& held) noexcept {
+  return held;
+}
+template <class Type>
+Type& held_result(CopiedResult<Type>& held) noexcept {
+  return held.result;
+}
+template <class Type>
+const Type& held_result(const CopiedResult<Type>& held) noexcept {
+  return held.result;
+}
 
 struct PropagationAccess {
   // Whether the `Result` that a propagation macro holds, as `Held` (an
@@ -45,9 +78,9 @@ struct PropagationAccess {
   // value.
   template <class Held>
   [[nodiscard]] static bool holds_value(const std::remove_reference_t<Held>& result) noexcept {
-    static_assert(is_result<std::remove_cvref_t<Held>>,
+    static_assert(is_result<std::remove_cvref_t<decltype(held_result(result))>>,
                   "ERROR_CHAIN_TRY and ERROR_CHAIN_TRY_ASSIGN take an expression of a Result type");
-    return result.has_value();
+    return held_result(result).has_value();
   }
 
   // The error to return, with `step` recorded in its trace: taken from a
@@ -62,7 +95,7 @@ struct PropagationAccess {
     if constexpr (std::is_lvalue_reference_v<Held>) {
       return std::as_const(result).propagate(step);
     } else {
-      return Propagated::passed_up(result.take_error_of_expiring(), step);
+      return Propagated::passed_up(held_result(result).take_error_of_expiring(), step);
     }
   }
 
@@ -70,7 +103,11 @@ struct PropagationAccess {
   // moved from the macro's own object, copied from an lvalue.
   template <class Held>
   [[nodiscard]] static decltype(auto) value(std::remove_reference_t<Held>& result) noexcept {
-    return std::forward<Held>(result).checked_value();
+    if constexpr (std::is_lvalue_reference_v<Held>) {
+      return std::as_const(result).checked_value();
+    } else {
+      return std::move(held_result(result)).checked_value();
+    }
   }
 };
 
