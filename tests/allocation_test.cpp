@@ -215,6 +215,25 @@ TEST(Allocations, AWrapThatFailsLeavesAnErrorItWasGivenAsItWas) {
   EXPECT_EQ(test3.Error(), "Test3 missing field: Test1");
 }
 
+// `wrap_error` on an rvalue Result keeps the same promise: whether the
+// Result holds the only handle to its error (and the context is too long
+// for the room of its allocation) or shares it, a wrap that finds no memory
+// leaves the Result holding its error, not the stand-in of a move.
+TEST(Allocations, AWrapOfAResultsErrorThatFailsLeavesTheErrorInTheResult) {
+  const std::string long_context(2 * block_size, 'c');
+  for (const bool shared : {false, true}) {
+    error_chain::Result<int> failed = wrap("Test3 %w", CustomError{"Test1"});
+    const AnyError sharing = shared ? failed.error() : AnyError();
+    without_kept_block();
+    allocation_counter::fail_next_allocation();
+    EXPECT_THROW(static_cast<void>(std::move(failed).wrap_error("%s: %w", long_context)),
+                 std::bad_alloc)
+        << shared;
+    // NOLINTNEXTLINE(bugprone-use-after-move,hicpp-invalid-access-moved)
+    EXPECT_EQ(failed.error().Error(), "Test3 missing field: Test1") << shared;
+  }
+}
+
 // With several errors, the new error's own allocation and then a plain
 // value's new error may fail; either way the rvalue `AnyError` is left as it
 // was, by a wrap of several as by a join.

@@ -606,7 +606,7 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
     if (has_value()) [[likely]] {
       return std::move(*this);
     }
-    return detail::Propagated{wrap_context(this->take_error(), format.parts(), operands...)};
+    return wrapped(std::move(*this), format.parts(), operands...);
   }
   // The same, on an lvalue `Result`, whose error the wrap shares.
   template <class... Operands>
@@ -615,7 +615,7 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
     if (has_value()) [[likely]] {
       return *this;
     }
-    return detail::Propagated{wrap_context(this->error_here(), format.parts(), operands...)};
+    return wrapped(*this, format.parts(), operands...);
   }
 
   // ---- comparison ---------------------------------------------------------
@@ -744,6 +744,24 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
     const detail::OperandTexts<Operands...> texts =
         detail::operand_texts(format.hexadecimal, operands...);
     return detail::wrap_shared<Cause>(std::forward<Cause>(cause), detail::WrapText(format, texts));
+  }
+
+  // The whole error path of `wrap_error`, up to the `Result` it returns, in
+  // one call: what stays in the caller is a test and the value's move, which
+  // the compiler then inlines in any call shape.
+  template <class... Operands>
+  ERROR_CHAIN_DETAIL_NOINLINE ERROR_CHAIN_DETAIL_COLD static Result wrapped(
+      Result&& failed, const detail::WrapFormatParts& format, const Operands&... operands) {
+    // Taken only once wrapped, so that a wrap that finds no memory leaves
+    // `failed` holding its error, as `wrap` leaves an rvalue operand.
+    AnyError wrap = wrap_context(std::move(failed.error_to_take()), format, operands...);
+    failed.error_taken();
+    return detail::Propagated{std::move(wrap)};
+  }
+  template <class... Operands>
+  ERROR_CHAIN_DETAIL_NOINLINE ERROR_CHAIN_DETAIL_COLD static Result wrapped(
+      const Result& failed, const detail::WrapFormatParts& format, const Operands&... operands) {
+    return detail::Propagated{wrap_context(failed.error_here(), format, operands...)};
   }
 
   template <class Error>

@@ -192,6 +192,15 @@ class ErrorAccess {
     return taken;
   }
 
+  // The held error, for an operation that may fail before it takes it over,
+  // as a wrap that finds no memory does: the error stays held until the
+  // operation calls `error_taken`, which leaves the stand-in in its place.
+  [[nodiscard]] AnyError& error_to_take() noexcept {
+    mark_checked();
+    return static_cast<Storage&>(*this).error_;
+  }
+  void error_taken() noexcept { static_cast<Storage&>(*this).error_ = moved_from_error(); }
+
   // The held error, handed over from a storage that is about to go.
   [[nodiscard]] AnyError take_error_of_expiring() noexcept {
     mark_checked();
