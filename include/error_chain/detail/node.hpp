@@ -454,8 +454,8 @@ inline const Node* pass_up_shared(const Node* shared, const TraceStep& step) noe
   const Node* const node = ::new (block)  // NOLINT(cppcoreguidelines-owning-memory)
       PassedUpNode(shared, Allocation{Allocation::block});
   // NOLINTNEXTLINE(*-pointer-arithmetic)
-  node->keep_room(
-      {static_cast<char*>(block) + sizeof(PassedUpNode), block_size - sizeof(PassedUpNode)});
+  char* const room = static_cast<char*>(block) + sizeof(PassedUpNode);
+  node->keep_room({room, block_size - sizeof(PassedUpNode)});
   static_cast<void>(node->record_step(step));
   return node;
 }
