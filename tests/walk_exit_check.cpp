@@ -65,6 +65,17 @@ WalkedAtExit walked_by_a_static_object;
 // that it is destroyed after the thread has given its buffer back.
 thread_local WalkedAtExit walked_by_a_thread;  // NOLINT(*-avoid-non-const-global-variables)
 
+// g++ on Windows frees a thread's emulated thread-local storage before the
+// thread's thread_local objects are destroyed (see the kept blocks in
+// detail/config.hpp), so that a destructor there reads memory that is no
+// longer the object's, with or without the layer: there only the static
+// object walks at exit.
+#if defined(_WIN32) && defined(__GNUC__) && !defined(__clang__)
+constexpr bool thread_locals_walk_at_exit = false;
+#else
+constexpr bool thread_locals_walk_at_exit = true;
+#endif
+
 }  // namespace
 
 int main(int argc, char** /*argv*/) {
@@ -72,16 +83,20 @@ int main(int argc, char** /*argv*/) {
   std::string told;
   // A thread that walks the tree, and again as it ends.
   std::thread([&tree, &told] {
-    WalkedAtExit& walked = walked_by_a_thread;
+    WalkedAtExit* const walked = thread_locals_walk_at_exit ? &walked_by_a_thread : nullptr;
     told = walks_of(tree);
-    walked.tree = tree;
-    walked.told = told;
+    if (walked != nullptr) {
+      walked->tree = tree;
+      walked->told = told;
+    }
   }).join();
-  // A thread whose first walk is the one at its end.
-  std::thread([&tree, &told] {
-    walked_by_a_thread.tree = tree;
-    walked_by_a_thread.told = told;
-  }).join();
+  if constexpr (thread_locals_walk_at_exit) {
+    // A thread whose first walk is the one at its end.
+    std::thread([&tree, &told] {
+      walked_by_a_thread.tree = tree;
+      walked_by_a_thread.told = told;
+    }).join();
+  }
   walked_by_a_static_object.tree = tree;
   walked_by_a_static_object.told = told;
   // With an argument, the main thread's first walk is the static object's,
