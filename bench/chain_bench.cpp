@@ -356,10 +356,10 @@ void record_is(benchmark::State& state) {
 
 // Found: a record of the wanted type at the bottom. Missed: no error of the
 // wanted type, so the whole chain is walked. General: any error fits.
-// A failure made at the bottom of ten frames and passed up through all of
-// them, then dropped: the rows with and without traces differ by what ten
-// recorded steps cost.
-void pass_up_ten_frames(benchmark::State& state, frames::Run run, int code) {
+// A failure made at the bottom of ten (or thirty) frames and passed up
+// through all of them, then dropped: the rows with and without traces differ
+// by what the recorded steps cost.
+void pass_up_frames(benchmark::State& state, frames::Run run, int code) {
   const std::size_t before = allocation_counter::allocations();
   for (auto _ : state) {
     error_chain::Result<int> result = run(code);
@@ -417,14 +417,19 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("record_is", record_is);
   benchmark::RegisterBenchmark("tree_missed/wide", search_tree_missed, false)->Arg(64)->Arg(1024);
   benchmark::RegisterBenchmark("tree_missed/nested", search_tree_missed, true)->Arg(64)->Arg(1024);
-  benchmark::RegisterBenchmark("pass_up_10_frames/traced", pass_up_ten_frames,
+  benchmark::RegisterBenchmark("pass_up_10_frames/traced", pass_up_frames,
                                frames::through_ten_frames_traced, 1);
-  benchmark::RegisterBenchmark("pass_up_10_frames/untraced", pass_up_ten_frames,
+  benchmark::RegisterBenchmark("pass_up_10_frames/untraced", pass_up_frames,
                                frames::through_ten_frames_untraced, 1);
   // A shared error takes its first step in a node of the caller's own.
-  benchmark::RegisterBenchmark("pass_up_10_frames_shared/traced", pass_up_ten_frames,
+  // Past the steps a trace keeps, a step takes the latest one's place.
+  benchmark::RegisterBenchmark("pass_up_30_frames/traced", pass_up_frames,
+                               frames::through_thirty_frames_traced, 1);
+  benchmark::RegisterBenchmark("pass_up_30_frames/untraced", pass_up_frames,
+                               frames::through_thirty_frames_untraced, 1);
+  benchmark::RegisterBenchmark("pass_up_10_frames_shared/traced", pass_up_frames,
                                frames::through_ten_frames_traced, frames::shared_failure);
-  benchmark::RegisterBenchmark("pass_up_10_frames_shared/untraced", pass_up_ten_frames,
+  benchmark::RegisterBenchmark("pass_up_10_frames_shared/untraced", pass_up_frames,
                                frames::through_ten_frames_untraced, frames::shared_failure);
 
   benchmark::Initialize(&argc, argv);

@@ -51,8 +51,10 @@ template <int Depth>
 }  // namespace FRAMES_VARIANT
 
 // Ten frames above the failing one, with traces as recorded by the unit
-// that defines it, and without.
+// that defines it, and without; and thirty, more steps than a trace keeps.
 error_chain::Result<int> through_ten_frames_traced(int code);
 error_chain::Result<int> through_ten_frames_untraced(int code);
+error_chain::Result<int> through_thirty_frames_traced(int code);
+error_chain::Result<int> through_thirty_frames_untraced(int code);
 
 }  // namespace frames

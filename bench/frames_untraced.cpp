@@ -7,4 +7,8 @@ namespace frames {
 
 error_chain::Result<int> through_ten_frames_untraced(int code) { return untraced::frame<10>(code); }
 
+error_chain::Result<int> through_thirty_frames_untraced(int code) {
+  return untraced::frame<30>(code);
+}
+
 }  // namespace frames

@@ -1,16 +1,16 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: BSL-1.0
-"""Counts the instructions of one run of each load and call-shape row.
+"""Counts the instructions of one run of each load, call-shape and trace row.
 
 Usage: python3 bench/instructions.py [path to error-chain-bench] [row regex]
 
 Times on a shared machine swing with its other load; instruction counts do
 not. Each row runs under valgrind's callgrind, which collects only inside the
 function that the row calls once a run (`floor_run`, `result_run`, a peer's
-`run`, ...), and reads how often it was called, so that the count is per run
+`run`, the frames' `through_ten_frames_traced`, ...), and reads how often it was called, so that the count is per run
 whatever number of iterations the benchmark chose. Per item for the ok rows
 (a line, a record), per run for the failing ones, as the benchmark reports.
-The default regex takes every load and shape row.
+The default regex takes every load, shape and pass-up row.
 """
 
 import re
@@ -19,12 +19,12 @@ import sys
 import tempfile
 
 binary = sys.argv[1] if len(sys.argv) > 1 else "build/default/bench/error-chain-bench"
-wanted = sys.argv[2] if len(sys.argv) > 2 else "^(load|shape)_(ok|failing)/"
+wanted = sys.argv[2] if len(sys.argv) > 2 else "^((load|shape)_(ok|failing)|pass_up_)"
 # The functions that the rows call once a run; each row calls one of them.
 run_functions = ["*::floor_run*", "*::result_run*", "*::expected_run*", "*::variant_run*",
-                 "*::throwing_run*",
-                 "*::run(std::vector*"]
-run_name = re.compile(r"::(floor_run|result_run|expected_run|variant_run|throwing_run|run)\b")
+                 "*::throwing_run*", "*::run(std::vector*", "frames::through_*"]
+run_name = re.compile(r"::(floor_run|result_run|expected_run|variant_run|throwing_run|run|"
+                      r"through_\w+_frames_\w+)\b")
 items_per_run = 1000
 
 rows = subprocess.run([binary, "--benchmark_list_tests=true", f"--benchmark_filter={wanted}"],
@@ -37,7 +37,7 @@ for row in rows:
         subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out.name}"]
                        + [f"--toggle-collect={function}" for function in run_functions]
                        + [binary, f"--benchmark_filter=^{re.escape(row)}$",
-                          "--benchmark_min_time=0.01"],
+                          "--benchmark_min_time=0.2"],
                        check=True, capture_output=True, text=True)
         profile = out.read().decode()
     # Names are given once, as "(id) name", then only as "(id)".

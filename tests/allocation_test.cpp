@@ -382,24 +382,32 @@ TEST(Allocations, AFailingLoadAgainMakesOnlyItsMessage) {
 }
 
 // A step of a trace goes into the room of the error's allocation while it
-// has some, and then into blocks that each hold sixteen steps.
-TEST(Allocations, NoneToPassAnErrorUpWhileItsAllocationHasRoomThenOnePerSixteenSteps) {
-  const auto allocations_to_pass_up = [](int steps) {
+// has some; past that, a trace takes one block at most, however far the error
+// is passed up, as it keeps only its first steps and its latest.
+TEST(Allocations, NoneToPassAnErrorUpWhileItsAllocationHasRoomThenOneBlockAtMost) {
+  const auto allocations_to_pass_up = [](int steps, std::string_view context) {
     error_chain::Result<int> result = parse_number("x");
+    if (!context.empty()) {
+      result = std::move(result).wrap_error("%s: %w", context);
+    }
     return allocations_in([&] {
       for (int step = 0; step < steps; ++step) {
         result = std::move(result).propagate();
       }
     });
   };
-  EXPECT_EQ(allocations_to_pass_up(5), 0U);
-  const std::size_t past_the_room = allocations_to_pass_up(100);
-  EXPECT_GT(past_the_room, 0U);
-  EXPECT_LE(past_the_room, 100U / 16);
+  EXPECT_EQ(allocations_to_pass_up(5, {}), 0U);
+  // A context that leaves its allocation little room for steps, or none.
+  const std::string filling(block_size - 200, 'c');
+  const std::string full(block_size, 'c');
+  for (const std::string_view context :
+       {std::string_view(), std::string_view(filling), std::string_view(full)}) {
+    const std::size_t deep = allocations_to_pass_up(21, context);
+    EXPECT_LE(deep, 1U) << context.size();
+    EXPECT_EQ(allocations_to_pass_up(1000, context), deep) << context.size();
+  }
 }
 
-// A shared error's first step in a holder's hands takes one block, whose
-// room the holder's next steps fill; the shared error itself takes none.
 TEST(Allocations, OneToPassASharedErrorUpForItsFirstStepsThenNone) {
   const error_chain::Result<int> shared = parse_number("x");
   const auto allocations_to_pass_up = [&shared](int steps) {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: BSL-1.0
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -290,20 +292,38 @@ TEST(Trace, PropagateRecordsWhereItIsCalled) {
             "missing field: port" + at(made_line) + passed_up(by_hand_line, "pass_up_by_hand"));
 }
 
-// Past the room of the error's allocation, steps fill blocks of their own;
-// every one is kept, in order, and all go with the error.
-TEST(Trace, KeepsEveryStepOfALongWayUp) {
-  constexpr int steps = 100;
-  Result<int> result = parse_field();
-  for (int step = 0; step < steps; ++step) {
-    result = std::move(result).propagate(
-        error_chain::TraceStep{"way.cpp", static_cast<std::uint_least32_t>(step + 1), "up"});
+// A trace keeps the first seven steps and the latest, whatever the depth,
+// and says how many it left out between them: none up to eight steps, then
+// every one past the seventh but the latest, counted up to the largest
+// count it keeps.
+TEST(Trace, KeepsTheFirstStepsAndTheLatestOfALongWayUpAndCountsTheRest) {
+  struct Case {
+    int steps;
+    const char* left_out;
+  };
+  const std::array<Case, 5> cases{{{7, nullptr},
+                                   {8, nullptr},
+                                   {9, "  ... 1 step left out\n"},
+                                   {100, "  ... 92 steps left out\n"},
+                                   {70'000, "  ... 65535 steps or more left out\n"}}};
+  const auto step_line = [](int step) {
+    return "  passed up at way.cpp:" + std::to_string(step) + " in up\n";
+  };
+  for (const Case& tried : cases) {
+    Result<int> result = parse_field();
+    for (int step = 1; step <= tried.steps; ++step) {
+      result = std::move(result).propagate(
+          error_chain::TraceStep{"way.cpp", static_cast<std::uint_least32_t>(step), "up"});
+    }
+    std::string expected = "missing field: port" + at(made_line) + step_line(tried.steps);
+    if (tried.left_out != nullptr) {
+      expected += tried.left_out;
+    }
+    for (int step = std::min(tried.steps - 1, 7); step > 0; --step) {
+      expected += step_line(step);
+    }
+    EXPECT_EQ(render(result.error()), expected) << tried.steps;
   }
-  std::string expected = "missing field: port" + at(made_line);
-  for (int step = steps; step > 0; --step) {
-    expected += "  passed up at way.cpp:" + std::to_string(step) + " in up\n";
-  }
-  EXPECT_EQ(render(result.error()), expected);
 }
 
 TEST(Trace, AStepWithoutAFunctionNameShowsFileAndLine) {

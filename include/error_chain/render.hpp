@@ -7,7 +7,9 @@
 // value as its own message, and either followed by " at FILE:LINE" when the
 // place that made it is known. Under an error, indented, come the places it
 // was passed up from while it was on top of its chain (trace.hpp), the
-// latest first, as the chain itself is shown from the outside in.
+// latest first, as the chain itself is shown from the outside in. A trace
+// keeps an error's first seven steps and its latest; a line such as
+// "  ... 12 steps left out" under the latest says how many came between.
 //
 //     reading settings.toml (attempt 2): %w at src/sync.cpp:41
 //       passed up at src/main.cpp:12 in run
@@ -32,6 +34,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -144,6 +147,14 @@ void for_each_piece_of_line(const Node& node, const Node& passed_up_in, std::siz
         write(std::string_view(step->function));
       }
       write("\n");
+      if (const std::uint16_t left_out = step->left_out_before; left_out != 0) {
+        write_indent(std::min(depth, indented_levels), false, write);
+        write("  ... ");
+        write_decimal(left_out, write);
+        write(left_out == 1 ? " step" : " steps");
+        write(left_out == std::numeric_limits<std::uint16_t>::max() ? " or more left out\n"
+                                                                    : " left out\n");
+      }
     }
     if (holder == &node) {
       return;

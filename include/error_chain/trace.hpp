@@ -7,17 +7,19 @@
 // travelled before anyone added context to it. A trace is not part of the
 // error: messages, searches and sameness tests never see it.
 //
-// A step costs a few stores and no allocation while the caller's handle is
-// the only one to the error and its allocation has room; past that room, a
-// block of the same size as a chain's holds the next sixteen steps. An error
-// that others hold too (a cached error, a static one, one handed to two
-// callers) cannot take a step without them seeing it: its first step in each
-// holder's hands gives that holder a node of its own on top of it, a block
-// with room for the later steps, which messages, searches, `cause()` and
-// `==` look through. A step that finds no memory is not recorded, and
-// `unrecorded_trace_steps()` counts it, as it counts the steps of the stand-in
-// error of a moved-from `Result`. Defining `ERROR_CHAIN_NO_TRACES` makes the
-// macros record nothing.
+// A trace keeps an error's first seven steps and its latest, and counts the
+// ones between, so that its cost does not grow with the depth an error is
+// passed up from: a step costs a few stores and no allocation while the
+// caller's handle is the only one to the error, and the steps take the room
+// of the error's allocation, or one block of the same size as a chain's when
+// it has none. An error that others hold too (a cached error, a static one,
+// one handed to two callers) cannot take a step without them seeing it: its
+// first step in each holder's hands gives that holder a node of its own on
+// top of it, a block with room for the later steps, which messages,
+// searches, `cause()` and `==` look through. A step that finds no memory is
+// not recorded, and `unrecorded_trace_steps()` counts it, as it counts the
+// steps of the stand-in error of a moved-from `Result`. Defining
+// `ERROR_CHAIN_NO_TRACES` makes the macros record nothing.
 #pragma once
 
 #include <cstddef>

@@ -10,7 +10,7 @@ execute_process(
     -ex "set print elements 20" -ex "print deep"
     -ex "set var ((error_chain::detail::Node*)cyclic.node_)->cause_ = cyclic.node_"
     -ex "print cyclic" -ex "print moved_from" -ex "set print elements 200" -ex "set width 0"
-    -ex "print passed" -ex "print tree" -ex "print shared_passed" ${PROGRAM}
+    -ex "print passed" -ex "print tree" -ex "print shared_passed" -ex "print far_passed" ${PROGRAM}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "gdb failed (${result}):\n${output}\n${errors}")
@@ -28,9 +28,10 @@ set(expected
   [[$10 = depth 1, then a cycle, "loop ..." = {"loop %w"}]]
   [[$11 = value = {value = 8}]]
   [[$12 = error = {error = depth 1, "missing port" = {{field = "port", line = 4}, "passed up at ]]
-  [[printed.cpp:32 in passes_it_up"}}]]
+  [[printed.cpp:33 in passes_it_up"}}]]
   [[$13 = tree of 5, "both: read a.toml: missing port\nmissing host" = {"both: %w", "%w\n%w", "read a.toml: %w", {field = "port", line = 3}, {field = "host", line = 5}}]]
   [[$14 = error = {error = depth 2, "read a.toml: missing port" = {"read a.toml: %w", "passed up at ]]
-  [[printed.cpp:42 in passes_shared_up", {field = "port", line = 3}}}]])
+  [[printed.cpp:43 in passes_shared_up", {field = "port", line = 3}}}]]
+  [[$15 = error = {error = depth 1, "missing port" = {{field = "port", line = 4}, "passed up at far.cpp:10 in up", "... 2 steps left out", "passed up at far.cpp:7 in up", "passed up at far.cpp:6 in up", "passed up at far.cpp:5 in up", "passed up at far.cpp:4 in up", "passed up at far.cpp:3 in up", "passed up at far.cpp:2 in up", "passed up at far.cpp:1 in up"}}]])
 include(${CMAKE_CURRENT_LIST_DIR}/expect_shown.cmake)
 expect_shown("${output}" "${errors}" ${expected})

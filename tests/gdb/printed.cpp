@@ -2,6 +2,7 @@
 // A program for gdb to stop in: errors and results of each kind, in scope
 // at `stop_here`, for the pretty printers that the layer's headers carry.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,16 @@ error_chain::Result<int> passes_shared_up(const error_chain::AnyError& shared) {
   return 0;
 }
 
+// Passes an error up ten times: its trace keeps the first seven steps and
+// the latest, and counts the two between.
+error_chain::Result<int> passes_far_up() {
+  error_chain::Result<int> result = missing_port();
+  for (std::uint_least32_t step = 1; step <= 10; ++step) {
+    result = std::move(result).propagate(error_chain::TraceStep{"far.cpp", step, "up"});
+  }
+  return result;
+}
+
 }  // namespace
 
 int main() {
@@ -81,10 +92,11 @@ int main() {
   }
   const error_chain::AnyError wide = error_chain::join(records);
   const error_chain::Result<int> shared_passed = passes_shared_up(inner);
+  const error_chain::Result<int> far_passed = passes_far_up();
   stop_here();
   return good.has_value() && done.has_value() && !bad.has_value() && !none && owning && with_nul &&
                  deep && cyclic && taker.has_value() && !passed.has_value() && tree &&
-                 !shared_passed.has_value() && long_tree && wide
+                 !shared_passed.has_value() && long_tree && wide && !far_passed.has_value()
              ? 0
              : 1;
 }

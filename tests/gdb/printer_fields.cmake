@@ -19,6 +19,7 @@ set(fields
   "function|detail/node.hpp|const char* function"
   "line|detail/node.hpp|std::uint_least32_t line"
   "earlier|detail/node.hpp|const TraceEntry* earlier"
+  "left_out_before|detail/node.hpp|std::uint16_t left_out_before"
   "message_is_whole_|detail/node.hpp|bool message_is_whole_"
   "only_passes_up_|detail/node.hpp|bool only_passes_up_ : 1 = false"
   "node_|any_error.hpp|const detail::Node* node_ = nullptr"

@@ -50,17 +50,27 @@ inline bool single_threaded() noexcept {
 }
 
 // One step of an error's trace, in the error that was on top of its chain
-// then; the steps are linked from the latest to the earliest. Steps past the
-// room of the error's allocation fill blocks of their own, one after another:
-// `free_after` counts the free places after a step in its block.
+// then; the steps are linked from the latest to the earliest. A trace keeps
+// its first `kept_trace_steps - 1` steps and its latest, so that passing an
+// error up costs the same few stores at any depth: a step past those takes
+// the latest one's place, and that one counts as left out. Steps go into the
+// room of the error's allocation; when it has none, into one block of their
+// own.
 struct TraceEntry {
+  // Where a step is kept.
+  enum Place : std::uint8_t { in_room, starts_block, in_block };
+
   const char* file;
   const char* function;
   const TraceEntry* earlier;
   std::uint_least32_t line;
-  std::uint16_t free_after;
-  // Whether the step is the first in a block of its own, which it gives back.
-  bool starts_block;
+  // How many steps came between `earlier` and this one and were not kept;
+  // the largest value stands for that many or more.
+  std::uint16_t left_out_before;
+  // Which kept step this is, from 1.
+  std::uint8_t number;
+  // A step that starts a block gives it back.
+  Place place;
 };
 
 class Node;
@@ -73,7 +83,10 @@ struct FurtherCause {
   std::string_view text_before;
 };
 
-inline constexpr std::size_t trace_entries_per_block = block_size / sizeof(TraceEntry);
+// How many steps a trace keeps: the first seven and the latest.
+inline constexpr std::uint8_t kept_trace_steps = 8;
+static_assert(block_size / sizeof(TraceEntry) >= kept_trace_steps,
+              "a trace's block holds every step that it keeps");
 
 // Its destructor is virtual, for `release` to reach the derived one, and
 // protected, as nothing else may destroy a node.
@@ -159,18 +172,23 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
 
   // Records that this error was passed up from `step` when the caller's
   // handle is the only one, and answers whether it is: in the room of its
-  // allocation, after the latest step in its block, or in a new block. A
-  // step that finds no memory is counted instead. A step that others would
-  // see is the caller's to record elsewhere (`pass_up_shared`).
+  // allocation, after the latest step in its block, in a new block, or, once
+  // the trace keeps all it keeps, in the latest step's place. A step that
+  // finds no memory is counted instead. A step that others would see is the
+  // caller's to record elsewhere (`pass_up_shared`).
   [[nodiscard]] bool record_step(const TraceStep& step) const noexcept {
     if (!has_sole_owner()) [[unlikely]] {
       return false;
     }
-    if (void* place = room_.take(this, sizeof(TraceEntry), alignof(TraceEntry))) [[likely]] {
-      latest_step_ =
-          ::new (place) TraceEntry{step.file, step.function, latest_step_, step.line, 0, false};
+    const TraceEntry* const latest = latest_step_;
+    const std::uint8_t number = latest == nullptr ? 1 : latest->number + 1;
+    if (number > kept_trace_steps) [[unlikely]] {
+      replace_latest_step(step);
+    } else if (void* place = room_.take(this, sizeof(TraceEntry), alignof(TraceEntry))) [[likely]] {
+      latest_step_ = ::new (place)
+          TraceEntry{step.file, step.function, latest, step.line, 0, number, TraceEntry::in_room};
     } else {
-      record_step_elsewhere(step);
+      record_step_elsewhere(step, number);
     }
     return true;
   }
@@ -345,7 +363,7 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
     // allocation, where the first steps may be.
     for (const TraceEntry* step = node->latest_step_; step != nullptr;) {
       const TraceEntry* const earlier = step->earlier;
-      if (step->starts_block) {
+      if (step->place == TraceEntry::starts_block) {
         give_back_block(const_cast<TraceEntry*>(step));  // NOLINT(*-const-cast)
       }
       step = earlier;
@@ -367,23 +385,36 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
 #endif
   }
 
-  // Records `step` where `record_step` found no room for it.
-  ERROR_CHAIN_DETAIL_COLD void record_step_elsewhere(const TraceStep& step) const noexcept {
+  // Records `step`, kept as step `number`, where `record_step` found no room
+  // for it: after the latest step in the trace's block, or in a new block.
+  ERROR_CHAIN_DETAIL_COLD ERROR_CHAIN_DETAIL_NOINLINE void record_step_elsewhere(
+      const TraceStep& step, std::uint8_t number) const noexcept {
     const TraceEntry* const latest = latest_step_;
-    if (latest != nullptr && latest->free_after != 0) {
+    if (latest != nullptr && latest->place != TraceEntry::in_room) {
+      // The block holds every step the trace keeps, so the next place is free.
       void* const place =
           const_cast<TraceEntry*>(latest) + 1;  // NOLINT(*-const-cast,*-pointer-arithmetic)
-      latest_step_ = ::new (place) TraceEntry{step.file,
-                                              step.function,
-                                              latest,
-                                              step.line,
-                                              static_cast<std::uint16_t>(latest->free_after - 1),
-                                              false};
+      latest_step_ = ::new (place)
+          TraceEntry{step.file, step.function, latest, step.line, 0, number, TraceEntry::in_block};
     } else if (void* const block = take_block(std::nothrow); block != nullptr) {
       latest_step_ = ::new (block) TraceEntry{
-          step.file, step.function, latest, step.line, trace_entries_per_block - 1, true};
+          step.file, step.function, latest, step.line, 0, number, TraceEntry::starts_block};
     } else {
       ++unrecorded_steps;
+    }
+  }
+
+  // Puts `step` in the latest step's place, once the trace keeps all the
+  // steps it keeps; the step it replaces counts as left out. Out of line,
+  // as `record_step_elsewhere` is, so that the common step saves no
+  // registers for either.
+  ERROR_CHAIN_DETAIL_NOINLINE void replace_latest_step(const TraceStep& step) const noexcept {
+    auto* const latest = const_cast<TraceEntry*>(latest_step_);  // NOLINT(*-const-cast)
+    latest->file = step.file;
+    latest->function = step.function;
+    latest->line = step.line;
+    if (latest->left_out_before != std::numeric_limits<std::uint16_t>::max()) {
+      ++latest->left_out_before;
     }
   }
 
