@@ -185,7 +185,7 @@ TEST(FirstInChainIf, GivesTheFirstErrorOfTheTypeThatThePredicateWants) {
       return error.fieldName == name;
     };
   };
-  const CustomError* found = error_chain::first_in_chain_if<CustomError>(tree, named("Test3"));
+  const auto* found = error_chain::first_in_chain_if<CustomError>(tree, named("Test3"));
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->fieldName, "Test3");
   EXPECT_EQ(asked, (std::vector<std::string>{"Test1", "Test3"}));
