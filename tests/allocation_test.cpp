@@ -219,19 +219,26 @@ TEST(Allocations, AWrapThatFailsLeavesAnErrorItWasGivenAsItWas) {
 // Result holds the only handle to its error (and the context is too long
 // for the room of its allocation) or shares it, a wrap that finds no memory
 // leaves the Result holding its error, not the stand-in of a move.
-TEST(Allocations, AWrapOfAResultsErrorThatFailsLeavesTheErrorInTheResult) {
+void wrap_error_failing(bool shared) {
   const std::string long_context(2 * block_size, 'c');
-  for (const bool shared : {false, true}) {
-    error_chain::Result<int> failed = wrap("Test3 %w", CustomError{"Test1"});
-    const AnyError sharing = shared ? failed.error() : AnyError();
-    without_kept_block();
-    allocation_counter::fail_next_allocation();
-    EXPECT_THROW(static_cast<void>(std::move(failed).wrap_error("%s: %w", long_context)),
-                 std::bad_alloc)
-        << shared;
-    // NOLINTNEXTLINE(bugprone-use-after-move,hicpp-invalid-access-moved)
-    EXPECT_EQ(failed.error().Error(), "Test3 missing field: Test1") << shared;
+  error_chain::Result<int> failed = wrap("Test3 %w", CustomError{"Test1"});
+  const AnyError sharing = shared ? failed.error() : AnyError();
+  without_kept_block();
+  allocation_counter::fail_next_allocation();
+  bool threw = false;
+  try {
+    static_cast<void>(std::move(failed).wrap_error("%s: %w", long_context));
+  } catch (const std::bad_alloc&) {
+    threw = true;
   }
+  EXPECT_TRUE(threw) << shared;
+  // NOLINTNEXTLINE(bugprone-use-after-move,hicpp-invalid-access-moved)
+  EXPECT_EQ(failed.error().Error(), "Test3 missing field: Test1") << shared;
+}
+
+TEST(Allocations, AWrapOfAResultsErrorThatFailsLeavesTheErrorInTheResult) {
+  wrap_error_failing(false);
+  wrap_error_failing(true);
 }
 
 // With several errors, the new error's own allocation and then a plain
@@ -287,7 +294,9 @@ TEST(Allocations, AJoinTakesTheErrorsItWasGivenAsRvaluesOnceItIsMade) {
 struct AskedOnce {
   std::array<AnyError, 2> both;
   mutable int asked = 0;
-  [[nodiscard]] std::string Error() const { return std::string(40, 'a'); }
+  // Longer than a string keeps in itself. Braces would make it two characters.
+  // NOLINTNEXTLINE(modernize-return-braced-init-list)
+  [[nodiscard]] static std::string Error() { return std::string(40, 'a'); }
   [[nodiscard]] std::span<const AnyError> causes() const {
     if (++asked > 1) {
       throw std::runtime_error("asked twice");
@@ -401,7 +410,7 @@ TEST(Allocations, NoneToPassAnErrorUpWhileItsAllocationHasRoomThenOneBlockAtMost
   const std::string filling(block_size - 200, 'c');
   const std::string full(block_size, 'c');
   for (const std::string_view context :
-       {std::string_view(), std::string_view(filling), std::string_view(full)}) {
+       {std::string_view{}, std::string_view{filling}, std::string_view{full}}) {
     const std::size_t deep = allocations_to_pass_up(21, context);
     EXPECT_LE(deep, 1U) << context.size();
     EXPECT_EQ(allocations_to_pass_up(1000, context), deep) << context.size();

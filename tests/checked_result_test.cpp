@@ -67,7 +67,7 @@ TEST(Checked, IsSilentOnceTheResultWasAskedAbout) {
 // A const Result cannot be moved from, so the propagation macros copy one
 // passed as an rvalue: the source, which nobody can ask about after them, is
 // asked about as it is copied, or its error would be taken for dropped.
-// NOLINTBEGIN(*-move-const-arg): spellings users write
+// NOLINTBEGIN(*-move-const-arg,readability-const-return-type): spellings users write
 const Result<int> const_connect(bool works) { return connect(works); }
 
 Result<int> try_moved_const_call(bool works) {
@@ -85,7 +85,7 @@ Result<int> try_assign_moved_const_call(bool works) {
   ERROR_CHAIN_TRY_ASSIGN(const int port, std::move(const_connect(works)));
   return port;
 }
-// NOLINTEND(*-move-const-arg)
+// NOLINTEND(*-move-const-arg,readability-const-return-type)
 
 TEST(Checked, APropagationMacroAsksAboutAConstRvalueItCopies) {
   for (const auto passes :

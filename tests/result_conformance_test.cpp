@@ -572,7 +572,8 @@ TEST(ResultMacros, ShareAnLvaluesErrorAndLeaveItInPlace) {
 }
 
 // Longer than a string keeps in itself, so that reading it after its Result
-// is gone reads freed memory.
+// is gone reads freed memory. Braces would make it two characters.
+// NOLINTNEXTLINE(modernize-return-braced-init-list)
 std::string long_text() { return std::string(64, 't'); }
 Result<std::string> text_of(bool works) {
   if (!works) {

@@ -87,6 +87,32 @@ TEST(Trace, StepsAfterAWrapGoToTheWrap) {
                       passed_up(load_line, "load_config") + passed_up(read_line, "read_file"));
 }
 
+// Whether `passed`, a shared error passed up, is still `shared` to every
+// question but its render.
+void expect_same_error(const AnyError& passed, const AnyError& shared) {
+  EXPECT_EQ(passed, shared);
+  EXPECT_EQ(passed.Error(), shared.Error());
+  EXPECT_EQ(passed.cause(), shared.cause());
+  EXPECT_EQ(passed.location().line(), shared.location().line());
+  EXPECT_EQ(passed.location().file(), shared.location().file());
+  EXPECT_EQ(error_chain::first_in_chain<CustomError>(passed),
+            error_chain::first_in_chain<CustomError>(shared));
+  EXPECT_TRUE(error_chain::is_in_chain(shared, passed));
+  EXPECT_TRUE(error_chain::is_in_chain(passed, shared));
+}
+
+// Whether the step that `passed` took at `line` stays under its error's line
+// when `passed` is wrapped, and when it is a branch of a tree.
+void expect_step_kept_under_its_error(const AnyError& passed, int line) {
+  const std::string wrapped = render(error_chain::wrap("loading: %w", passed));
+  EXPECT_NE(wrapped.find(at(made_line) + passed_up(line, "operator()")), std::string::npos);
+  const std::string joined = render(error_chain::join(CustomError{"host"}, passed));
+  EXPECT_NE(
+      joined.find("\n- missing field: port" + at(made_line) + "  " + passed_up(line, "operator()")),
+      std::string::npos)
+      << joined;
+}
+
 // Both callers hold the same error: each one's step is recorded in that
 // caller's own error, which is still the same error to every question, and
 // neither the shared error nor the other caller sees it.
@@ -108,27 +134,9 @@ TEST(Trace, ASharedErrorPassedUpRecordsEachCallersStepInThatCallersErrorAlone) {
   EXPECT_EQ(render(first.error()), passed);
   EXPECT_EQ(render(second.error()), passed);
   EXPECT_EQ(render(loaded.error()), before);
-  for (const Result<int>* result : {&first, &second}) {
-    const AnyError& error = result->error();
-    EXPECT_EQ(error, loaded.error());
-    EXPECT_EQ(error.Error(), loaded.error().Error());
-    EXPECT_EQ(error.cause(), loaded.error().cause());
-    EXPECT_EQ(error.location().line(), loaded.error().location().line());
-    EXPECT_EQ(error.location().file(), loaded.error().location().file());
-    EXPECT_EQ(error_chain::first_in_chain<CustomError>(error),
-              error_chain::first_in_chain<CustomError>(loaded.error()));
-    EXPECT_TRUE(error_chain::is_in_chain(loaded.error(), error));
-    EXPECT_TRUE(error_chain::is_in_chain(error, loaded.error()));
-  }
-  // A wrap of the passed-up error keeps the step below its own line.
-  const std::string wrapped = render(error_chain::wrap("loading: %w", first.error()));
-  EXPECT_NE(wrapped.find(at(made_line) + passed_up(caller_line, "operator()")), std::string::npos);
-  // In a tree the error keeps its place as a branch, and the step its line.
-  const std::string joined = render(error_chain::join(CustomError{"host"}, first.error()));
-  EXPECT_NE(joined.find("\n- missing field: port" + at(made_line) + "  " +
-                        passed_up(caller_line, "operator()")),
-            std::string::npos)
-      << joined;
+  expect_same_error(first.error(), loaded.error());
+  expect_same_error(second.error(), loaded.error());
+  expect_step_kept_under_its_error(first.error(), caller_line);
 }
 
 // Passing an error up again that only this holder holds takes the step in

@@ -109,6 +109,33 @@ void write_indent(std::size_t depth, bool starts_branch, Write& write) {
   }
 }
 
+// Calls `write` with each piece of the lines of the trace that `holder`
+// keeps, the latest step first, indented for an error `depth` errors with
+// several causes deep.
+template <class Write>
+void for_each_piece_of_trace(const Node& holder, std::size_t depth, Write& write) {
+  for (const TraceEntry* step = holder.latest_step(); step != nullptr; step = step->earlier) {
+    write_indent(std::min(depth, indented_levels), false, write);
+    write("  passed up at ");
+    write(std::string_view(step->file));
+    write(":");
+    write_decimal(step->line, write);
+    if (step->function != nullptr && *step->function != '\0') {
+      write(" in ");
+      write(std::string_view(step->function));
+    }
+    write("\n");
+    if (const std::uint16_t left_out = step->left_out_before; left_out != 0) {
+      write_indent(std::min(depth, indented_levels), false, write);
+      write("  ... ");
+      write_decimal(left_out, write);
+      write(left_out == 1 ? " step" : " steps");
+      write(left_out == std::numeric_limits<std::uint16_t>::max() ? " or more left out\n"
+                                                                  : " left out\n");
+    }
+  }
+}
+
 // Calls `write` with each piece of the line for `node`, `depth` errors with
 // several causes deep, and of the lines of its trace, the latest step first:
 // those of the nodes from `passed_up_in` down that only pass up its trace,
@@ -136,26 +163,7 @@ void for_each_piece_of_line(const Node& node, const Node& passed_up_in, std::siz
   }
   write("\n");
   for (const Node* holder = &passed_up_in;; holder = holder->cause()) {
-    for (const TraceEntry* step = holder->latest_step(); step != nullptr; step = step->earlier) {
-      write_indent(std::min(depth, indented_levels), false, write);
-      write("  passed up at ");
-      write(std::string_view(step->file));
-      write(":");
-      write_decimal(step->line, write);
-      if (step->function != nullptr && *step->function != '\0') {
-        write(" in ");
-        write(std::string_view(step->function));
-      }
-      write("\n");
-      if (const std::uint16_t left_out = step->left_out_before; left_out != 0) {
-        write_indent(std::min(depth, indented_levels), false, write);
-        write("  ... ");
-        write_decimal(left_out, write);
-        write(left_out == 1 ? " step" : " steps");
-        write(left_out == std::numeric_limits<std::uint16_t>::max() ? " or more left out\n"
-                                                                    : " left out\n");
-      }
-    }
+    for_each_piece_of_trace(*holder, depth, write);
     if (holder == &node) {
       return;
     }
