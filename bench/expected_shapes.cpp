@@ -2,16 +2,14 @@
 // The shapes benchmark's `expected` rows: each shape written with
 // `std::expected<T, std::string>` as its users write it, each level adding
 // its context to the text on the way up. Built as C++23, where the standard
-// library has `<expected>`; elsewhere it registers no row. The text is all
-// there is of the error: a failing run reads it, and has no type to search.
-
-#include <version>
-#if __cpp_lib_expected
+// library has `<expected>` (bench/CMakeLists.txt). The text is all there is
+// of the error: a failing run reads it, and has no type to search.
 
 #include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "load_workload.hpp"
@@ -166,5 +164,3 @@ const bool registered = [] {  // NOLINT(cert-err58-cpp)
 }();
 
 }  // namespace
-
-#endif  // __cpp_lib_expected

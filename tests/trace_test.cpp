@@ -88,13 +88,15 @@ TEST(Trace, StepsAfterAWrapGoToTheWrap) {
 }
 
 // Whether `passed`, a shared error passed up, is still `shared` to every
-// question but its render.
+// question but its render: its own parts, then the searches.
 void expect_same_error(const AnyError& passed, const AnyError& shared) {
   EXPECT_EQ(passed, shared);
   EXPECT_EQ(passed.Error(), shared.Error());
   EXPECT_EQ(passed.cause(), shared.cause());
   EXPECT_EQ(passed.location().line(), shared.location().line());
   EXPECT_EQ(passed.location().file(), shared.location().file());
+}
+void expect_same_to_searches(const AnyError& passed, const AnyError& shared) {
   EXPECT_EQ(error_chain::first_in_chain<CustomError>(passed),
             error_chain::first_in_chain<CustomError>(shared));
   EXPECT_TRUE(error_chain::is_in_chain(shared, passed));
@@ -134,8 +136,10 @@ TEST(Trace, ASharedErrorPassedUpRecordsEachCallersStepInThatCallersErrorAlone) {
   EXPECT_EQ(render(first.error()), passed);
   EXPECT_EQ(render(second.error()), passed);
   EXPECT_EQ(render(loaded.error()), before);
-  expect_same_error(first.error(), loaded.error());
-  expect_same_error(second.error(), loaded.error());
+  for (const Result<int>* passed : {&first, &second}) {
+    expect_same_error(passed->error(), loaded.error());
+    expect_same_to_searches(passed->error(), loaded.error());
+  }
   expect_step_kept_under_its_error(first.error(), caller_line);
 }
 
