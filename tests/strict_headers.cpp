@@ -19,6 +19,7 @@
 #include "error_chain/detail/node.hpp"
 #include "error_chain/detail/node_memory.hpp"
 #include "error_chain/detail/presentation.hpp"
+#include "error_chain/detail/result_constraints.hpp"
 #include "error_chain/detail/result_storage.hpp"
 #include "error_chain/detail/tree_walk.hpp"
 #include "error_chain/detail/type_identity.hpp"

@@ -438,7 +438,8 @@ class ValueNode final : public Node {
   template <class Source>
   ValueNode(Source&& source, std::string_view own_text, SourceLocation where, Allocation allocation,
             ValueText& text)
-      : Node(&identity_of<Value>(), own_text, {}, where, allocation, text.whole(), true, nullptr),
+      : Node(&identity_of<Value>(), own_text, {}, where, allocation,
+             {.message_is_whole = text.whole(), .holds_value = true}, nullptr),
         value_(std::forward<Source>(source)) {
     link_cause(text.take_cause());
   }
@@ -653,5 +654,21 @@ inline AnyError AnyError::cause() const noexcept {
 inline SourceLocation AnyError::location() const noexcept {
   return node_ == nullptr ? SourceLocation() : node_->location();
 }
+
+namespace detail {
+
+// The error that `operand` stands for, where the layer takes an error or a
+// value of an error type alike: an `AnyError` itself, or a new error made
+// from the value at `where`.
+template <class Operand>
+AnyError operand_as_error(Operand&& operand, SourceLocation where) {
+  if constexpr (std::is_same_v<std::remove_cvref_t<Operand>, AnyError>) {
+    return std::forward<Operand>(operand);
+  } else {
+    return AnyError(std::forward<Operand>(operand), where);
+  }
+}
+
+}  // namespace detail
 
 }  // namespace error_chain

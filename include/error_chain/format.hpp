@@ -42,6 +42,10 @@ struct FormatFacts;
 // check learnt of it.
 template <FormatUse Use, class... Operands, std::size_t Size>
 consteval FormatFacts checked_format(const char (&literal)[Size]);  // NOLINT(*-avoid-c-arrays)
+
+// The format of a wrap or of context: `WrapFormat` and `ContextFormat` below.
+template <FormatUse Use, class... Operands>
+class CauseFormat;
 }  // namespace detail
 
 // A format for text: `%s`, `%d` and `%x` directives, one for each of
@@ -72,6 +76,34 @@ class Format {
   std::uint64_t hexadecimal_ = 0;
   std::size_t literal_bytes_ = 0;
 };
+
+// A format for a wrap: as `Format`, with a `%w` for each error it wraps, whose
+// operand is that error. It also records where it was written.
+template <class... Operands>
+using WrapFormat = detail::CauseFormat<detail::FormatUse::wrap, Operands...>;
+
+// A format for context added around an error that is already at hand (see
+// `Result::wrap_error`): as `WrapFormat`, but its one `%w` takes no operand.
+template <class... Operands>
+using ContextFormat = detail::CauseFormat<detail::FormatUse::context, Operands...>;
+
+// `format` with each directive replaced by its operand's text.
+template <class... Operands>
+[[nodiscard]] std::string format(Format<std::type_identity_t<Operands>...> format,
+                                 const Operands&... operands);
+
+// Appends to `out` what `format` would return, growing `out` at most once.
+template <class... Operands>
+void append_formatted(std::string& out, Format<std::type_identity_t<Operands>...> format,
+                      const Operands&... operands);
+
+// Calls `write` with each piece of the formatted text in order, so that a
+// caller can send the text somewhere without building it first.
+template <class Write, class... Operands>
+void for_each_piece(Write&& write, Format<std::type_identity_t<Operands>...> format,
+                    const Operands&... operands);
+
+// ---------------------------------------------------------------------------
 
 namespace detail {
 
@@ -234,38 +266,6 @@ class CauseFormat {
   bool plain_ = false;
   bool plan_complete_ = false;
 };
-
-}  // namespace detail
-
-// A format for a wrap: as `Format`, with a `%w` for each error it wraps, whose
-// operand is that error. It also records where it was written.
-template <class... Operands>
-using WrapFormat = detail::CauseFormat<detail::FormatUse::wrap, Operands...>;
-
-// A format for context added around an error that is already at hand (see
-// `Result::wrap_error`): as `WrapFormat`, but its one `%w` takes no operand.
-template <class... Operands>
-using ContextFormat = detail::CauseFormat<detail::FormatUse::context, Operands...>;
-
-// `format` with each directive replaced by its operand's text.
-template <class... Operands>
-[[nodiscard]] std::string format(Format<std::type_identity_t<Operands>...> format,
-                                 const Operands&... operands);
-
-// Appends to `out` what `format` would return, growing `out` at most once.
-template <class... Operands>
-void append_formatted(std::string& out, Format<std::type_identity_t<Operands>...> format,
-                      const Operands&... operands);
-
-// Calls `write` with each piece of the formatted text in order, so that a
-// caller can send the text somewhere without building it first.
-template <class Write, class... Operands>
-void for_each_piece(Write&& write, Format<std::type_identity_t<Operands>...> format,
-                    const Operands&... operands);
-
-// ---------------------------------------------------------------------------
-
-namespace detail {
 
 // Never defined: reaching one of these while checking a format makes the
 // format not a constant expression, and the compiler names the function in its

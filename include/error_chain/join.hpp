@@ -116,7 +116,7 @@ class JoinNode final : public Node {
   // Takes over the references to `first` and to the causes of `further`.
   JoinNode(SourceLocation where, Allocation allocation, const Node* first,
            const FurtherCause* further) noexcept
-      : Node(&identity_of<JoinNode>(), {}, {}, where, allocation, false, false, first) {
+      : Node(&identity_of<JoinNode>(), {}, {}, where, allocation, {}, first) {
     link_further_causes(further);
   }
 

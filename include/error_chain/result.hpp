@@ -58,12 +58,14 @@
 #endif
 
 #include "error_chain/any_error.hpp"
+#include "error_chain/detail/result_constraints.hpp"
 #include "error_chain/detail/result_storage.hpp"
 #include "error_chain/error.hpp"
 #include "error_chain/error_exception.hpp"
 #include "error_chain/format.hpp"
 #include "error_chain/source_location.hpp"
 #include "error_chain/trace.hpp"
+#include "error_chain/try.hpp"
 #include "error_chain/wrap.hpp"
 
 namespace error_chain {
@@ -76,136 +78,6 @@ class bad_result_access : public ErrorException {
   using ErrorException::ErrorException;
 };
 #endif
-
-namespace detail {
-
-// An error on its way up to the caller, which any `Result` takes as it is.
-struct Propagated {
-  AnyError error;
-
-  // `error`, with `step` recorded in its trace; nowhere records nothing.
-  [[nodiscard]] static Propagated passed_up(AnyError error, const TraceStep& step) noexcept {
-    if (const Node* top = NodeAccess::node(error); top != nullptr && step.file != nullptr) {
-      if (!top->record_step(step)) [[unlikely]] {
-        pass_up_held_elsewhere(error, step);
-      }
-    }
-    return {std::move(error)};
-  }
-
-  // Records `step` for an error that others hold too: in a node of this
-  // holder's own on top of it. The stand-in of a moved-from `Result`, which
-  // is no error of anyone's, takes none: its steps are only counted.
-  ERROR_CHAIN_DETAIL_COLD ERROR_CHAIN_DETAIL_NOINLINE static void pass_up_held_elsewhere(
-      AnyError& error, const TraceStep& step) noexcept {
-    if (NodeAccess::node(error) == &moved_from_holder.node) {  // NOLINT(*-union-access)
-      ++unrecorded_steps;
-    } else {
-      error = NodeAccess::adopt(pass_up_shared(NodeAccess::take(std::move(error)), step));
-    }
-  }
-
-  // Anything but a `Result` that is asked to take one was returned from by
-  // the propagation macros, whose function must return a `Result`.
-  template <class Other>
-  requires(!is_result<Other>)
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
-  operator Other() const {
-    static_assert(never<Other>,
-                  "ERROR_CHAIN_TRY and ERROR_CHAIN_TRY_ASSIGN return the error from the "
-                  "enclosing function, which must return a Result");
-    std::terminate();
-  }
-};
-
-// The constraints of `Result`'s members, named for what they ask. Each is
-// the condition that `std::expected<T, AnyError>` states for the member of
-// the same name; an `AnyError` always meets the error's half of it.
-
-// An `AnyError`, or a value of an error type.
-template <class Type>
-concept error_like = std::same_as<std::remove_cvref_t<Type>, AnyError> ||
-    error_other_than_any<std::remove_cvref_t<Type>>;
-
-// Whether `T` can be made or converted from a `Result<U>` in any value
-// category: then converting a `Result<U>` to a `Result<T>` is ambiguous.
-template <class T, class Wrapped>
-inline constexpr bool made_from_any_form_of =
-    std::is_constructible_v<T, Wrapped&> || std::is_constructible_v<T, Wrapped> ||
-    std::is_constructible_v<T, const Wrapped&> || std::is_constructible_v<T, const Wrapped> ||
-    std::is_convertible_v<Wrapped&, T> || std::is_convertible_v<Wrapped, T> ||
-    std::is_convertible_v<const Wrapped&, T> || std::is_convertible_v<const Wrapped, T>;
-
-// Whether a `Result<T>` is made from a `Result<U>` given as `Source` (`const
-// U&` or `U`), converting its value.
-template <class T, class U, class Source>
-concept converts_from_result =
-    !std::is_void_v<T> && !std::is_void_v<U> && std::is_constructible_v<T, Source> &&
-    (std::is_same_v<std::remove_cv_t<T>, bool> || !made_from_any_form_of<T, Result<U>>);
-
-// Whether a `Result<T>` takes `Source` as its value: not a tag, not another
-// form of itself, and not an error, which it takes as its error instead.
-template <class T, class Source>
-concept value_source =
-    !std::is_void_v<T> && !std::same_as<std::remove_cvref_t<Source>, std::in_place_t> &&
-    !std::same_as<std::remove_cvref_t<Source>, Result<T>> &&
-    !std::same_as<std::remove_cvref_t<Source>, Propagated> && !error_like<Source> &&
-    !(std::is_same_v<std::remove_cv_t<T>, bool> &&
-      is_result<std::remove_cvref_t<Source>>)&&std::is_constructible_v<T, Source>;
-
-// A type that is both an error and something `T` can be made from, which
-// would make the result depend on which constructor the compiler chose.
-template <class T, class Source>
-concept value_and_error = !std::is_void_v<T> && error_other_than_any<std::remove_cvref_t<Source>> &&
-                          std::is_constructible_v<T, Source>;
-
-// Whether a `Result<T>` can be assigned from `Source` as a value.
-template <class T, class Source>
-concept value_assignable_from = value_source<T, Source> && std::is_assignable_v<T&, Source> &&
-    !is_result<std::remove_cvref_t<Source>>;
-
-template <class T>
-inline constexpr bool copy_constructible = std::is_void_v<T> || std::is_copy_constructible_v<T>;
-template <class T>
-inline constexpr bool move_constructible = std::is_void_v<T> || std::is_move_constructible_v<T>;
-template <class T>
-inline constexpr bool copy_assignable = std::is_void_v<T> || (std::is_copy_constructible_v<T> &&
-                                                              std::is_copy_assignable_v<T>);
-template <class T>
-inline constexpr bool move_assignable = std::is_void_v<T> || (std::is_move_constructible_v<T> &&
-                                                              std::is_move_assignable_v<T>);
-template <class T>
-inline constexpr bool nothrow_copy_constructible =
-    std::is_void_v<T> || std::is_nothrow_copy_constructible_v<T>;
-template <class T>
-inline constexpr bool nothrow_move_constructible =
-    std::is_void_v<T> || std::is_nothrow_move_constructible_v<T>;
-template <class T>
-inline constexpr bool nothrow_copy_assignable = std::is_void_v<T> ||
-                                                (std::is_nothrow_copy_constructible_v<T> &&
-                                                 std::is_nothrow_copy_assignable_v<T>);
-template <class T>
-inline constexpr bool nothrow_move_assignable = std::is_void_v<T> ||
-                                                (std::is_nothrow_move_constructible_v<T> &&
-                                                 std::is_nothrow_move_assignable_v<T>);
-template <class T>
-inline constexpr bool swappable = std::is_void_v<T> ||
-                                  (std::is_swappable_v<T> && std::is_move_constructible_v<T>);
-template <class T>
-inline constexpr bool nothrow_swappable = std::is_void_v<T> ||
-                                          (std::is_nothrow_swappable_v<T> &&
-                                           std::is_nothrow_move_constructible_v<T>);
-
-// Whether a `T` compares with a `Value` by `==`.
-template <class T, class Value>
-concept compares_with_value = !std::is_void_v<T> && requires(const T& held, const Value& value) {
-  { held == value } -> std::convertible_to<bool>;
-};
-
-// What the propagation macros reach inside a `Result` (try.hpp).
-struct PropagationAccess;
-
-}  // namespace detail
 
 inline namespace ERROR_CHAIN_DETAIL_RESULT_NAMESPACE {
 
@@ -492,7 +364,7 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
     if (!has_value()) {
       return this->error_here();
     }
-    return any_error_of(std::forward<Fallback>(fallback), where);
+    return detail::operand_as_error(std::forward<Fallback>(fallback), where);
   }
   // The same, on an rvalue `Result`, whose error it takes.
   template <class Fallback = AnyError>
@@ -502,7 +374,7 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
     if (!has_value()) {
       return this->take_error();
     }
-    return any_error_of(std::forward<Fallback>(fallback), where);
+    return detail::operand_as_error(std::forward<Fallback>(fallback), where);
   }
 
   // ---- combinators --------------------------------------------------------
@@ -764,15 +636,6 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
     return detail::Propagated{wrap_context(failed.error_here(), format, operands...)};
   }
 
-  template <class Error>
-  static AnyError any_error_of(Error&& error, SourceLocation where) {
-    if constexpr (std::same_as<std::remove_cvref_t<Error>, AnyError>) {
-      return std::forward<Error>(error);
-    } else {
-      return AnyError(std::forward<Error>(error), where);
-    }
-  }
-
 #if ERROR_CHAIN_DETAIL_STD_EXPECTED
   static Result from_expected(std::expected<T, AnyError>&& expected) {
     if (!expected.has_value()) {
@@ -889,7 +752,7 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
     if (self.has_value()) {
       return passed_value<Result>(std::forward<Self>(self));
     }
-    return Result(any_error_of(
+    return Result(detail::operand_as_error(
         detail::invoke(std::forward<Function>(function), error_as_held(std::forward<Self>(self))),
         where));
   }
@@ -921,5 +784,3 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
 }  // namespace ERROR_CHAIN_DETAIL_RESULT_NAMESPACE
 
 }  // namespace error_chain
-
-#include "error_chain/try.hpp"

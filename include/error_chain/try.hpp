@@ -10,12 +10,57 @@
 // error's trace (trace.hpp). Included by result.hpp.
 #pragma once
 
+#include <exception>
 #include <type_traits>
 #include <utility>
 
-#include "error_chain/result.hpp"
+#include "error_chain/any_error.hpp"
+#include "error_chain/detail/config.hpp"
+#include "error_chain/detail/node.hpp"
+#include "error_chain/detail/result_storage.hpp"
+#include "error_chain/format.hpp"
+#include "error_chain/trace.hpp"
 
 namespace error_chain::detail {
+
+// An error on its way up to the caller, which any `Result` takes as it is.
+struct Propagated {
+  AnyError error;
+
+  // `error`, with `step` recorded in its trace; nowhere records nothing.
+  [[nodiscard]] static Propagated passed_up(AnyError error, const TraceStep& step) noexcept {
+    if (const Node* top = NodeAccess::node(error); top != nullptr && step.file != nullptr) {
+      if (!top->record_step(step)) [[unlikely]] {
+        pass_up_held_elsewhere(error, step);
+      }
+    }
+    return {std::move(error)};
+  }
+
+  // Records `step` for an error that others hold too: in a node of this
+  // holder's own on top of it. The stand-in of a moved-from `Result`, which
+  // is no error of anyone's, takes none: its steps are only counted.
+  ERROR_CHAIN_DETAIL_COLD ERROR_CHAIN_DETAIL_NOINLINE static void pass_up_held_elsewhere(
+      AnyError& error, const TraceStep& step) noexcept {
+    if (NodeAccess::node(error) == &moved_from_holder.node) {  // NOLINT(*-union-access)
+      ++unrecorded_steps;
+    } else {
+      error = NodeAccess::adopt(pass_up_shared(NodeAccess::take(std::move(error)), step));
+    }
+  }
+
+  // Anything but a `Result` that is asked to take one was returned from by
+  // the propagation macros, whose function must return a `Result`.
+  template <class Other>
+  requires(!is_result<Other>)
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  operator Other() const {
+    static_assert(never<Other>,
+                  "ERROR_CHAIN_TRY and ERROR_CHAIN_TRY_ASSIGN return the error from the "
+                  "enclosing function, which must return a Result");
+    std::terminate();
+  }
+};
 
 // How a propagation macro holds the `Result` of its expression, whose
 // `decltype((expression))` is `Type`: an lvalue by reference, as the

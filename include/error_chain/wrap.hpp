@@ -65,7 +65,7 @@ class WrapNode final : public Node {
   WrapNode(const WrapPieces& pieces, SourceLocation where, Allocation allocation,
            const Node* cause) noexcept
       : Node(&identity_of<WrapNode>(), pieces.before_cause, pieces.after_cause, where, allocation,
-             false, false, cause) {}
+             {}, cause) {}
 
   // The same, with the causes after the first, whose references it also
   // takes over; `further` must be in the node's own allocation.
@@ -282,17 +282,6 @@ struct SeveralCausesSink {
   }
 };
 
-// The error an operand at `%w` stands for: an `AnyError` itself, or a new
-// error made from a plain value at `where`.
-template <class Operand>
-AnyError operand_error(Operand&& operand, SourceLocation where) {
-  if constexpr (std::is_same_v<std::remove_cvref_t<Operand>, AnyError>) {
-    return std::forward<Operand>(operand);
-  } else {
-    return AnyError(std::forward<Operand>(operand), where);
-  }
-}
-
 // Wraps several errors at once, each operand at a `%w` a cause, in order. The
 // new error owns its allocation, which holds its text and its causes after
 // the first. Plain values become errors of their own first; `AnyError`
@@ -312,7 +301,7 @@ AnyError wrap_several(const WrapText& text, Operands&&... operands) {
     using Operand = decltype(operand);
     if constexpr (kind_of<Operand>() == OperandKind::error) {
       if constexpr (!std::is_same_v<std::remove_cvref_t<Operand>, AnyError>) {
-        causes.at(index) = operand_error(std::forward<Operand>(operand), text.where());
+        causes.at(index) = operand_as_error(std::forward<Operand>(operand), text.where());
       }
       ++index;
     }
@@ -323,7 +312,7 @@ AnyError wrap_several(const WrapText& text, Operands&&... operands) {
     using Operand = decltype(operand);
     if constexpr (kind_of<Operand>() == OperandKind::error) {
       if constexpr (std::is_same_v<std::remove_cvref_t<Operand>, AnyError>) {
-        causes.at(index) = operand_error(std::forward<Operand>(operand), text.where());
+        causes.at(index) = operand_as_error(std::forward<Operand>(operand), text.where());
       }
       ++index;
     }

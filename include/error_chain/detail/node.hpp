@@ -88,6 +88,14 @@ inline constexpr std::uint8_t kept_trace_steps = 8;
 static_assert(block_size / sizeof(TraceEntry) >= kept_trace_steps,
               "a trace's block holds every step that it keeps");
 
+// What a node holds besides its texts, for its constructor: whether the
+// texts are the whole message of the chain from it, its cause's included,
+// and whether it holds a value of the user's.
+struct NodeContents {
+  bool message_is_whole = false;
+  bool holds_value = false;
+};
+
 // Its destructor is virtual, for `release` to reach the derived one, and
 // protected, as nothing else may destroy a node.
 class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
@@ -227,24 +235,24 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   // Takes over the one reference to `cause` that the caller held, which the
   // node gives up when it is released. The texts written before the cause's
   // message and after it must outlive the node: they are in its allocation,
-  // or in the static literal of its format. When `message_is_whole`, they
-  // hold the whole message of the chain from this node, its cause's message
-  // included, so that reading the message stops here. `holds_value` tells
-  // that the node holds a value of the user's, which its destructor must
-  // destroy; the destructor of any other node does nothing and is skipped.
-  // The fields come one by one rather than in a struct, which g++ would
-  // build on the stack and read back at a cost.
+  // or in the static literal of its format. When `contents.message_is_whole`,
+  // they hold the whole message of the chain from this node, its cause's
+  // message included, so that reading the message stops here.
+  // `contents.holds_value` tells that the node holds a value of the user's,
+  // which its destructor must destroy; the destructor of any other node does
+  // nothing and is skipped. The fields come one by one rather than in one
+  // struct, which g++ would build on the stack and read back at a cost.
   constexpr Node(const TypeIdentity* type, std::string_view before_cause,
                  std::string_view after_cause, SourceLocation location, Allocation allocation,
-                 bool message_is_whole, bool holds_value, const Node* cause) noexcept
+                 NodeContents contents, const Node* cause) noexcept
       : type_(type),
         cause_(cause),
         before_cause_(before_cause),
         after_cause_(after_cause),
         file_(location.file_name()),
         line_(location.line()),
-        holds_value_(holds_value),
-        message_is_whole_(message_is_whole),
+        holds_value_(contents.holds_value),
+        message_is_whole_(contents.message_is_whole),
         allocation_kind_(allocation.kind),
         alignment_shift_(static_cast<std::uint8_t>(std::bit_width(allocation.alignment) - 1) &
                          0x3FU) {
@@ -462,8 +470,7 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
 class PassedUpNode final : public Node {
  public:
   PassedUpNode(const Node* shared, Allocation allocation) noexcept
-      : Node(&identity_of<PassedUpNode>(), {}, {}, shared->location(), allocation, false, false,
-             shared) {
+      : Node(&identity_of<PassedUpNode>(), {}, {}, shared->location(), allocation, {}, shared) {
     pass_up_only();
   }
 

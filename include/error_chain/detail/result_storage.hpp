@@ -539,8 +539,8 @@ class MovedFromNode final : public Node {
       "error_chain: this Result's error was moved to another Result";
 
   constexpr MovedFromNode() noexcept
-      : Node(&identity_of<MovedFromNode>(), message, {}, SourceLocation(), Allocation{}, true,
-             false, nullptr) {}
+      : Node(&identity_of<MovedFromNode>(), message, {}, SourceLocation(), Allocation{},
+             {.message_is_whole = true}, nullptr) {}
 
   [[nodiscard]] bool says_same_as(const AnyError& /*target*/) const override { return false; }
 };
