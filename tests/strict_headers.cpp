@@ -21,6 +21,7 @@
 #include "error_chain/detail/presentation.hpp"
 #include "error_chain/detail/result_constraints.hpp"
 #include "error_chain/detail/result_storage.hpp"
+#include "error_chain/detail/trace_steps.hpp"
 #include "error_chain/detail/tree_walk.hpp"
 #include "error_chain/detail/type_identity.hpp"
 #include "error_chain/error.hpp"

@@ -142,7 +142,7 @@ asm(R"(
 .ascii "\n"
 .ascii "def error_chain_trace(node, limit):\n"
 .ascii "    steps = []\n"
-.ascii "    step = node['latest_step_']\n"
+.ascii "    step = node['trace_']['latest_']\n"
 .ascii "    while int(step) != 0 and len(steps) < limit:\n"
 .ascii "        text = 'passed up at ' + step['file'].string() + ':' + str(int(step['line']))\n"
 .ascii "        if int(step['function']) != 0:\n"

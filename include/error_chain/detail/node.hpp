@@ -27,6 +27,7 @@
 #endif
 
 #include "error_chain/detail/node_memory.hpp"
+#include "error_chain/detail/trace_steps.hpp"
 #include "error_chain/detail/type_identity.hpp"
 #include "error_chain/source_location.hpp"
 #include "error_chain/trace.hpp"
@@ -49,30 +50,6 @@ inline bool single_threaded() noexcept {
 #endif
 }
 
-// One step of an error's trace, in the error that was on top of its chain
-// then; the steps are linked from the latest to the earliest. A trace keeps
-// its first `kept_trace_steps - 1` steps and its latest, so that passing an
-// error up costs the same few stores at any depth: a step past those takes
-// the latest one's place, and that one counts as left out. Steps go into the
-// room of the error's allocation; when it has none, into one block of their
-// own.
-struct TraceEntry {
-  // Where a step is kept.
-  enum Place : std::uint8_t { in_room, starts_block, in_block };
-
-  const char* file;
-  const char* function;
-  const TraceEntry* earlier;
-  std::uint_least32_t line;
-  // How many steps came between `earlier` and this one and were not kept;
-  // the largest value stands for that many or more.
-  std::uint16_t left_out_before;
-  // Which kept step this is, from 1.
-  std::uint8_t number;
-  // A step that starts a block gives it back.
-  Place place;
-};
-
 class Node;
 
 // A cause of an error after its first, and the text its message writes
@@ -82,11 +59,6 @@ struct FurtherCause {
   const Node* cause;
   std::string_view text_before;
 };
-
-// How many steps a trace keeps: the first seven and the latest.
-inline constexpr std::uint8_t kept_trace_steps = 8;
-static_assert(block_size / sizeof(TraceEntry) >= kept_trace_steps,
-              "a trace's block holds every step that it keeps");
 
 // What a node holds besides its texts, for its constructor: whether the
 // texts are the whole message of the chain from it, its cause's included,
@@ -176,7 +148,7 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
 
   // The latest place this error was passed up from, when it was on top of
   // its chain; null when none was recorded.
-  [[nodiscard]] const TraceEntry* latest_step() const noexcept { return latest_step_; }
+  [[nodiscard]] const TraceEntry* latest_step() const noexcept { return trace_.latest(); }
 
   // Records that this error was passed up from `step` when the caller's
   // handle is the only one, and answers whether it is: in the room of its
@@ -188,16 +160,8 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
     if (!has_sole_owner()) [[unlikely]] {
       return false;
     }
-    const TraceEntry* const latest = latest_step_;
-    const std::uint8_t number = latest == nullptr ? 1 : latest->number + 1;
-    if (number > kept_trace_steps) [[unlikely]] {
-      replace_latest_step(step);
-    } else if (void* place = room_.take(this, sizeof(TraceEntry), alignof(TraceEntry))) [[likely]] {
-      latest_step_ = ::new (place)
-          TraceEntry{step.file, step.function, latest, step.line, 0, number, TraceEntry::in_room};
-    } else {
-      record_step_elsewhere(step, number);
-    }
+    trace_.record(step,
+                  [this] { return room_.take(this, sizeof(TraceEntry), alignof(TraceEntry)); });
     return true;
   }
 
@@ -366,16 +330,8 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   // Destroys `node`, which has lost its last reference and whose causes are
   // taken care of, and gives back its trace's blocks and its allocation.
   static void destroy(const Node* node) noexcept {
-    // Steps are given back from the latest on, so a block is given back
-    // after every later step in it has been read, and before the
-    // allocation, where the first steps may be.
-    for (const TraceEntry* step = node->latest_step_; step != nullptr;) {
-      const TraceEntry* const earlier = step->earlier;
-      if (step->place == TraceEntry::starts_block) {
-        give_back_block(const_cast<TraceEntry*>(step));  // NOLINT(*-const-cast)
-      }
-      step = earlier;
-    }
+    // Before the allocation, where the first steps may be.
+    node->trace_.give_back_blocks();
     [[maybe_unused]] void* const memory = node->allocation_kind_ == Allocation::shared
                                               ? nullptr
                                               : const_cast<Node*>(node);  // NOLINT(*-const-cast)
@@ -391,39 +347,6 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
       free_node_memory(memory, allocation);
     }
 #endif
-  }
-
-  // Records `step`, kept as step `number`, where `record_step` found no room
-  // for it: after the latest step in the trace's block, or in a new block.
-  ERROR_CHAIN_DETAIL_COLD ERROR_CHAIN_DETAIL_NOINLINE void record_step_elsewhere(
-      const TraceStep& step, std::uint8_t number) const noexcept {
-    const TraceEntry* const latest = latest_step_;
-    if (latest != nullptr && latest->place != TraceEntry::in_room) {
-      // The block holds every step the trace keeps, so the next place is free.
-      void* const place =
-          const_cast<TraceEntry*>(latest) + 1;  // NOLINT(*-const-cast,*-pointer-arithmetic)
-      latest_step_ = ::new (place)
-          TraceEntry{step.file, step.function, latest, step.line, 0, number, TraceEntry::in_block};
-    } else if (void* const block = take_block(std::nothrow); block != nullptr) {
-      latest_step_ = ::new (block) TraceEntry{
-          step.file, step.function, latest, step.line, 0, number, TraceEntry::starts_block};
-    } else {
-      ++unrecorded_steps;
-    }
-  }
-
-  // Puts `step` in the latest step's place, once the trace keeps all the
-  // steps it keeps; the step it replaces counts as left out. Out of line,
-  // as `record_step_elsewhere` is, so that the common step saves no
-  // registers for either.
-  ERROR_CHAIN_DETAIL_NOINLINE void replace_latest_step(const TraceStep& step) const noexcept {
-    auto* const latest = const_cast<TraceEntry*>(latest_step_);  // NOLINT(*-const-cast)
-    latest->file = step.file;
-    latest->function = step.function;
-    latest->line = step.line;
-    if (latest->left_out_before != std::numeric_limits<std::uint16_t>::max()) {
-      ++latest->left_out_before;
-    }
   }
 
   mutable std::atomic<std::size_t> references_{1};
@@ -452,7 +375,7 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   // single handle holds it: it belongs to the allocation, not to the error.
   mutable KeptRoom room_;
   // Written, like the room, only while a single handle holds the node.
-  mutable const TraceEntry* latest_step_ = nullptr;
+  mutable TraceSteps trace_;
 };
 
 // The error below any nodes that only pass up its trace: the error itself,
