@@ -431,6 +431,33 @@ TEST(Allocations, OneToPassASharedErrorUpForItsFirstStepsThenNone) {
   EXPECT_EQ(allocations_to_pass_up(5), 1U);
 }
 
+// A named Result passed up level after level shares its callee's error at
+// each level: the node each level makes for its own steps replaces the one
+// below, which its callee's Result gives back, so that what the error holds
+// does not grow with the depth.
+error_chain::Result<int> passed_up_named(int levels) {
+  if (levels == 0) {
+    return parse_number("x");
+  }
+  error_chain::Result<int> below = passed_up_named(levels - 1);
+  ERROR_CHAIN_TRY(below);
+  return *below + 1;
+}
+
+TEST(Allocations, ANamedResultPassedUpAnyNumberOfLevelsHoldsTheSameMemory) {
+  const auto held_after = [](int levels) {
+    without_kept_block();
+    const std::size_t before =
+        allocation_counter::allocations() - allocation_counter::deallocations();
+    const error_chain::Result<int> passed = passed_up_named(levels);
+    EXPECT_FALSE(passed.has_value());
+    return allocation_counter::allocations() - allocation_counter::deallocations() - before;
+  };
+  const std::size_t shallow = held_after(2);
+  EXPECT_EQ(held_after(50), shallow);
+  EXPECT_EQ(held_after(1000), shallow);
+}
+
 TEST(Allocations, EveryBlockGoesBackToTheHeapWhenItsThreadEnds) {
   without_kept_block();
   const std::size_t allocated = allocation_counter::allocations();

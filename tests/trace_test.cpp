@@ -166,6 +166,33 @@ TEST(Trace, ASharedErrorPassedUpTwiceKeepsBothStepsInOneTrace) {
   EXPECT_EQ(passed.error(), loaded.error());
 }
 
+// A named Result passed up level after level: each level shares the error
+// its callee returned, whose node of that holder's own it replaces rather
+// than builds upon, so the trace is one trace, kept as any other is.
+const int named_level_line = __LINE__ + 6;
+Result<int> passed_up_named(int levels) {
+  if (levels == 0) {
+    return parse_field();
+  }
+  Result<int> below = passed_up_named(levels - 1);
+  ERROR_CHAIN_TRY(below);
+  return *below + 1;
+}
+
+TEST(Trace, ANamedResultPassedUpLevelAfterLevelKeepsOneBoundedTrace) {
+  const std::string step = passed_up(named_level_line, "passed_up_named");
+  std::string first_seven;
+  for (int kept = 0; kept < 7; ++kept) {
+    first_seven += step;
+  }
+  const Result<int> three = passed_up_named(3);
+  EXPECT_EQ(render(three.error()), "missing field: port" + at(made_line) + step + step + step);
+  const Result<int> thirty = passed_up_named(30);
+  EXPECT_EQ(render(thirty.error()), "missing field: port" + at(made_line) + step +
+                                        "  ... 22 steps left out\n" + first_seven);
+  EXPECT_EQ(thirty.error().cause(), AnyError());
+}
+
 // Every moved-from Result holds the same stand-in error, on every thread: a
 // step recorded in it would show in all of them, so none is.
 TEST(Trace, TheStandInOfAMovedFromResultTakesNoStep) {

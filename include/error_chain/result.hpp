@@ -554,7 +554,7 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
     return detail::Propagated::passed_up(this->take_error(), step);
   }
   // The same, with the error shared: as this `Result` still holds it, the
-  // step is not recorded, only counted (see trace.hpp).
+  // step goes into a node of the caller's own on top of it (see trace.hpp).
   [[nodiscard]] detail::Propagated propagate(
       TraceStep step = TraceStep::current()) const& noexcept {
     require_error();

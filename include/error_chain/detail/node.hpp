@@ -165,6 +165,14 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
     return true;
   }
 
+  // Takes over the steps that `holder` kept, a node that only passes up a
+  // trace and that this new one replaces, each with the steps it left out.
+  void record_steps_of(const Node& holder) const noexcept {
+    trace_.record_copy_of(holder.trace_, [this] {
+      return room_.take(this, sizeof(TraceEntry), alignof(TraceEntry));
+    });
+  }
+
   // Whether this error says, through its own sameness test, that it is the
   // same as `target`; false for errors without one.
   [[nodiscard]] virtual bool says_same_as(const AnyError& target) const = 0;
@@ -403,22 +411,45 @@ class PassedUpNode final : public Node {
 // Records `step` in a new node of its own on top of `shared`, an error that
 // other handles hold too, which then stays as it was: a node that the
 // caller's handle alone holds, so that this step and the later ones of the
-// same holder land there. Takes over the caller's reference to `shared`;
-// gives it back, with the step counted as unrecorded, when no memory is left.
+// same holder land there. Where `shared` is itself such a node, the new one
+// takes its place on the error below, with its steps. Takes over the
+// caller's reference to `shared`; gives it back, with the step counted as
+// unrecorded, when no memory is left.
 inline const Node* pass_up_shared(const Node* shared, const TraceStep& step) noexcept {
   void* const block = take_block(std::nothrow);
   if (block == nullptr) [[unlikely]] {
     ++unrecorded_steps;
     return shared;
   }
+  // A holder's own node that is shared in turn, as a named `Result` passed
+  // up level after level shares it, is replaced rather than built upon: the
+  // new node goes on the error itself and keeps the old one's steps too, so
+  // that neither the chain nor the trace grows with the depth.
+  const Node* below = shared;
+  const Node* replaced = nullptr;
+  if (shared->only_passes_up()) {
+    replaced = shared;
+    below = shared->cause();
+    below->retain();
+  }
   // The node owns its block from here on; `release` gives it back.
   const Node* const node = ::new (block)  // NOLINT(cppcoreguidelines-owning-memory)
-      PassedUpNode(shared, Allocation{Allocation::block});
+      PassedUpNode(below, Allocation{Allocation::block});
   // NOLINTNEXTLINE(*-pointer-arithmetic)
   char* const room = static_cast<char*>(block) + sizeof(PassedUpNode);
   node->keep_room({room, block_size - sizeof(PassedUpNode)});
+  if (replaced != nullptr) {
+    node->record_steps_of(*replaced);
+    release(replaced);
+  }
   static_cast<void>(node->record_step(step));
   return node;
 }
+
+// The steps a holder's node keeps, and the one it records next, fit in the
+// room of its block.
+static_assert(block_size - sizeof(PassedUpNode) >=
+                  (kept_trace_steps + 1) * sizeof(TraceEntry) + alignof(TraceEntry),
+              "a holder's node keeps every step it takes over in its block");
 
 }  // namespace error_chain::detail

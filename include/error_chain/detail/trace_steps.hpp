@@ -10,6 +10,7 @@
 // memory is counted in `unrecorded_steps` instead.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -66,6 +67,31 @@ class TraceSteps {
           TraceEntry{step.file, step.function, latest, step.line, 0, number, TraceEntry::in_room};
     } else {
       record_elsewhere(step, number);
+    }
+  }
+
+  // Records copies of the steps that `from` keeps, earliest first, each with
+  // the steps it left out, in memory that `take_room()` gives: for a trace
+  // that takes the place of `from`'s. A step that finds no room is counted
+  // as unrecorded.
+  template <class TakeRoom>
+  void record_copy_of(const TraceSteps& from, TakeRoom take_room) noexcept {
+    std::array<const TraceEntry*, kept_trace_steps> kept{};
+    std::size_t count = 0;
+    for (const TraceEntry* step = from.latest_; step != nullptr && count < kept.size();
+         step = step->earlier) {
+      kept.at(count++) = step;
+    }
+    while (count > 0) {
+      const TraceEntry& copied = *kept.at(--count);
+      void* const place = take_room();
+      if (place == nullptr) [[unlikely]] {
+        unrecorded_steps += count + 1;
+        return;
+      }
+      latest_ = ::new (place) TraceEntry{copied.file,        copied.function,        latest_,
+                                         copied.line,        copied.left_out_before, copied.number,
+                                         TraceEntry::in_room};
     }
   }
 
