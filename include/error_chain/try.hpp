@@ -7,7 +7,8 @@
 // `target` with its value otherwise. The enclosing function (or lambda) must
 // declare a `Result` return type: anywhere else the return does not compile,
 // and says why. Each macro that passes an error up records where, in the
-// error's trace (trace.hpp). Included by result.hpp.
+// error's trace (trace.hpp). Included by result.hpp, which is what to
+// include: the macros take a `Result`, which this header does not define.
 #pragma once
 
 #include <exception>
