@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "allocation_counter.hpp"
@@ -68,6 +69,18 @@ inline constexpr int height_low = 20;
 inline constexpr int height_high = 300;
 inline constexpr int weight_low = 1;
 inline constexpr int weight_high = 700;
+
+// The inputs of the shapes.
+using Lines = std::vector<std::string>;
+using Records = std::vector<Record>;
+
+// Keeps the value of a run that succeeded from being optimized away.
+template <class Ran>
+void keep_value(const Ran& ran) {
+  if constexpr (!std::is_void_v<typename Ran::value_type>) {
+    benchmark::DoNotOptimize(*ran);
+  }
+}
 
 template <class Input>
 void shape_ok(benchmark::State& state, bool (*run)(const Input&), Input (*input)(bool)) {

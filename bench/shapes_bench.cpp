@@ -295,14 +295,12 @@ bool result_run(const Input& all) {
     benchmark::DoNotOptimize(ran.error().Error());
     return false;
   }
-  if constexpr (!std::is_void_v<typename decltype(ran)::value_type>) {
-    benchmark::DoNotOptimize(*ran);
-  }
+  shapes::keep_value(ran);
   return true;
 }
 
-using Lines = std::vector<std::string>;
-using Records = std::vector<Record>;
+using shapes::Lines;
+using shapes::Records;
 
 // Registered at start-up, as Google Benchmark's own macros do.
 const bool registered = [] {  // NOLINT(cert-err58-cpp)
