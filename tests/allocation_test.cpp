@@ -435,6 +435,7 @@ TEST(Allocations, OneToPassASharedErrorUpForItsFirstStepsThenNone) {
 // each level: the node each level makes for its own steps replaces the one
 // below, which its callee's Result gives back, so that what the error holds
 // does not grow with the depth.
+// NOLINTNEXTLINE(misc-no-recursion): each level a call of its own, as a user writes it
 error_chain::Result<int> passed_up_named(int levels) {
   if (levels == 0) {
     return parse_number("x");

@@ -169,7 +169,8 @@ TEST(Trace, ASharedErrorPassedUpTwiceKeepsBothStepsInOneTrace) {
 // A named Result passed up level after level: each level shares the error
 // its callee returned, whose node of that holder's own it replaces rather
 // than builds upon, so the trace is one trace, kept as any other is.
-const int named_level_line = __LINE__ + 6;
+const int named_level_line = __LINE__ + 7;
+// NOLINTNEXTLINE(misc-no-recursion): each level a call of its own, as a user writes it
 Result<int> passed_up_named(int levels) {
   if (levels == 0) {
     return parse_field();
