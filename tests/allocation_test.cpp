@@ -45,11 +45,10 @@ using testing_chains::chain_of;
 constexpr bool blocks_are_kept = error_chain::detail::keeps_blocks;
 constexpr std::size_t block_size = error_chain::detail::block_size;
 
-// Gives the block that the thread keeps for its next error back to the heap,
-// so that what follows is counted as a thread that keeps none would make it.
-void without_kept_block() {
-  ::operator delete(std::exchange(error_chain::detail::kept_block.block, nullptr));
-}
+// Gives the block that the thread keeps for its next error back to the heap
+// (taking a block takes the kept one, when there is one), so that what
+// follows is counted as a thread that keeps none would make it.
+void without_kept_block() { ::operator delete(error_chain::detail::take_block()); }
 
 // How many allocations `action` makes, on a thread that keeps no block.
 template <class Action>

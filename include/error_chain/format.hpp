@@ -545,6 +545,13 @@ inline std::size_t formatted_size(std::size_t literal_bytes,
   return size;
 }
 
+// Appends to `out` what an already checked text `format`, with
+// `literal_bytes` of its own text, writes with `operands`, growing `out` at
+// most once.
+ERROR_CHAIN_DETAIL_CORE void append_pieces(std::string& out, std::string_view format,
+                                           std::size_t literal_bytes,
+                                           std::span<const OperandText> operands);
+
 }  // namespace detail
 
 template <class Write, class... Operands>
@@ -560,9 +567,7 @@ void append_formatted(std::string& out, Format<std::type_identity_t<Operands>...
                       const Operands&... operands) {
   const detail::OperandTexts<Operands...> texts =
       detail::operand_texts(format.hexadecimal(), operands...);
-  out.reserve(out.size() + detail::formatted_size(format.literal_bytes(), texts));
-  auto append = [&out](std::string_view piece) { out.append(piece); };
-  detail::for_each_piece(format.text(), texts, append);
+  detail::append_pieces(out, format.text(), format.literal_bytes(), texts);
 }
 
 template <class... Operands>
@@ -579,3 +584,7 @@ std::string format(Format<std::type_identity_t<Operands>...> format, const Opera
 }
 
 }  // namespace error_chain
+
+#if ERROR_CHAIN_DETAIL_HEADER_ONLY
+#include "error_chain/detail/core/format.hpp"
+#endif

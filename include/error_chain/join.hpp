@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <new>
 #include <ranges>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -109,69 +110,9 @@ requires(std::convertible_to<std::ranges::range_reference_t<const Errors&>, cons
 
 namespace detail {
 
-// A joined error: no text of its own but the line feeds between its causes'
-// messages, followed in its allocation by its causes after the first.
-class JoinNode final : public Node {
- public:
-  // Takes over the references to `first` and to the causes of `further`.
-  JoinNode(SourceLocation where, Allocation allocation, const Node* first,
-           const FurtherCause* further) noexcept
-      : Node(&identity_of<JoinNode>(), {}, {}, where, allocation, {}, first) {
-    link_further_causes(further);
-  }
-
-  [[nodiscard]] bool says_same_as(const AnyError& /*target*/) const override { return false; }
-};
-
-// Joins the errors of `errors`, a range of `const AnyError&` that can be read
-// twice: once to count the errors it holds, once to share them.
-template <class Errors>
-AnyError join_range(const Errors& errors, SourceLocation where) {
-  std::size_t count = 0;
-  const AnyError* only = nullptr;
-  for (const AnyError& error : errors) {
-    if (error) {
-      ++count;
-      if (only == nullptr) {
-        only = &error;
-      }
-    }
-  }
-  if (count <= 1) {
-    return count == 0 ? AnyError() : *only;
-  }
-  const std::size_t causes_at = aligned(sizeof(JoinNode), alignof(FurtherCause));
-  // A join is seldom wrapped more than once, so its allocation keeps no room
-  // for wraps to grow in: a tree of joins costs no more than its nodes. It
-  // holds the causes after the first, and the entry that ends them.
-  NodeMemory memory(causes_at + count * sizeof(FurtherCause), false,
-                    __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-  char* const causes = memory.at(causes_at);
-  const Node* first = nullptr;
-  std::size_t placed = 0;
-  // NOLINTBEGIN(*-pointer-arithmetic)
-  for (const AnyError& error : errors) {
-    if (!error) {
-      continue;
-    }
-    const Node* const node = NodeAccess::share(error);
-    if (first == nullptr) {
-      first = node;
-    } else {
-      ::new (causes + placed * sizeof(FurtherCause)) FurtherCause{node, "\n"};
-      ++placed;
-    }
-  }
-  ::new (causes + placed * sizeof(FurtherCause)) FurtherCause{nullptr, {}};
-  // NOLINTEND(*-pointer-arithmetic)
-  // NOLINTNEXTLINE(*-reinterpret-cast): the causes were placed there just above
-  const auto* const further = reinterpret_cast<const FurtherCause*>(causes);
-  // The node owns its memory from here on; `release` gives it back.
-  const Node* const node = ::new (memory.at(0))  // NOLINT(cppcoreguidelines-owning-memory)
-      JoinNode(where, memory.allocation_at(0), first, further);
-  node->keep_room(memory.hand_over());
-  return NodeAccess::adopt(node);
-}
+// Joins the errors of `errors`, sharing them.
+ERROR_CHAIN_DETAIL_CORE AnyError join_errors(std::span<const AnyError> errors,
+                                             SourceLocation where);
 
 }  // namespace detail
 
@@ -180,7 +121,7 @@ AnyError join(JoinOperand first, Operands&&... rest) {
   const SourceLocation where = first.where;
   const std::array<AnyError, 1 + sizeof...(Operands)> errors{
       std::move(first.error), detail::joined_error(std::forward<Operands>(rest), where)...};
-  AnyError joined = detail::join_range(errors, where);
+  AnyError joined = detail::join_errors(errors, where);
   // Only now that the join holds its own handles are the rvalues' given up.
   for (AnyError* const taken :
        {first.taken, detail::taken_error(std::forward<Operands>(rest))...}) {
@@ -194,18 +135,21 @@ AnyError join(JoinOperand first, Operands&&... rest) {
 template <std::ranges::input_range Errors>
 requires(std::convertible_to<std::ranges::range_reference_t<const Errors&>, const AnyError&>)
     AnyError join(const Errors& errors, SourceLocation where) {
-  if constexpr (std::ranges::forward_range<const Errors&> &&
+  if constexpr (std::ranges::contiguous_range<const Errors&> &&
                 std::same_as<std::ranges::range_reference_t<const Errors&>, const AnyError&>) {
-    return detail::join_range(errors, where);
+    return detail::join_errors(std::span<const AnyError>(errors), where);
   } else {
-    // A range that can be read only once, or that makes its errors as it
-    // goes, is read once into handles of its own.
+    // Any other range is read once into handles of its own.
     std::vector<AnyError> held;
     for (auto&& error : errors) {
       held.emplace_back(error);
     }
-    return detail::join_range(held, where);
+    return detail::join_errors(held, where);
   }
 }
 
 }  // namespace error_chain
+
+#if ERROR_CHAIN_DETAIL_HEADER_ONLY
+#include "error_chain/detail/core/join.hpp"
+#endif

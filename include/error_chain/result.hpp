@@ -615,7 +615,7 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
                                                            const Operands&... operands) {
     const detail::OperandTexts<Operands...> texts =
         detail::operand_texts(format.hexadecimal, operands...);
-    return detail::wrap_shared<Cause>(std::forward<Cause>(cause), detail::WrapText(format, texts));
+    return detail::wrap_shared(std::forward<Cause>(cause), detail::WrapText(format, texts));
   }
 
   // The whole error path of `wrap_error`, up to the `Result` it returns, in

@@ -59,16 +59,17 @@ struct TraceStep {
 
 // How many steps this thread has passed an error up without recording them,
 // because no memory was left or the error was a moved-from `Result`'s.
-[[nodiscard]] std::size_t unrecorded_trace_steps() noexcept;
-
-// ---------------------------------------------------------------------------
+[[nodiscard]] ERROR_CHAIN_DETAIL_CORE std::size_t unrecorded_trace_steps() noexcept;
 
 namespace detail {
 
-inline thread_local std::size_t unrecorded_steps = 0;  // NOLINT(*-avoid-non-const-global-variables)
+// Counts `steps` more as passed up without being recorded.
+ERROR_CHAIN_DETAIL_CORE void count_unrecorded_steps(std::size_t steps) noexcept;
 
 }  // namespace detail
 
-inline std::size_t unrecorded_trace_steps() noexcept { return detail::unrecorded_steps; }
-
 }  // namespace error_chain
+
+#if ERROR_CHAIN_DETAIL_HEADER_ONLY
+#include "error_chain/detail/core/trace.hpp"
+#endif

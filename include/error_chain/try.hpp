@@ -44,7 +44,7 @@ struct Propagated {
   ERROR_CHAIN_DETAIL_COLD ERROR_CHAIN_DETAIL_NOINLINE static void pass_up_held_elsewhere(
       AnyError& error, const TraceStep& step) noexcept {
     if (NodeAccess::node(error) == &moved_from_holder.node) {  // NOLINT(*-union-access)
-      ++unrecorded_steps;
+      count_unrecorded_steps(1);
     } else {
       error = NodeAccess::adopt(pass_up_shared(NodeAccess::take(std::move(error)), step));
     }

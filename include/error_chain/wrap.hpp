@@ -108,18 +108,7 @@ class WrapText {
   // The texts written before the cause's message and after it: in the format
   // itself when it is plain, else written at `out`, `own_bytes()` long. This
   // reads the operands, so it comes before any of them is moved.
-  [[nodiscard]] WrapPieces place(char* out) const {
-    const std::string_view text = format_.text;
-    if (format_.plain) {
-      const std::size_t cause_at = format_.cause_at;
-      // NOLINTNEXTLINE(*-pointer-arithmetic): `%w` is in the format, two bytes long.
-      return {{text.data(), cause_at}, {text.data() + cause_at + 2, text.size() - cause_at - 2}};
-    }
-    if (!format_.plan.complete) [[unlikely]] {
-      return place_reading_format(out);
-    }
-    return place_each([this](auto& writer) { format_.plan.for_each(writer); }, out);
-  }
+  [[nodiscard]] ERROR_CHAIN_DETAIL_CORE WrapPieces place(char* out) const;
 
   // Gives `sink` the pieces of a format with several `%w`, which it marks
   // through `at_cause`, and gives it back.
@@ -164,9 +153,8 @@ class WrapText {
 
   // For formats too long, or with too many directives, to plan: rarer, and
   // kept out of the common path.
-  [[nodiscard]] ERROR_CHAIN_DETAIL_NOINLINE WrapPieces place_reading_format(char* out) const {
-    return place_each([this](auto& writer) { for_each_directive(format_.text, writer); }, out);
-  }
+  [[nodiscard]] ERROR_CHAIN_DETAIL_NOINLINE ERROR_CHAIN_DETAIL_CORE WrapPieces
+  place_reading_format(char* out) const;
 
   const WrapFormatParts& format_;
   std::span<const OperandText> operands_;
@@ -183,63 +171,13 @@ inline const Node* make_wrap_node(const NodeMemory& memory, std::size_t at,
       WrapNode(pieces, where, memory.allocation_at(at), cause);
 }
 
-// Places a wrap around `top` in the spare room of `top`'s allocation, taking
-// over the caller's reference to it, when that reference is the only one and
-// the room suffices; else null, and nothing is taken.
-inline const Node* grow_in_place(const Node* top, const WrapText& text) {
-  if (top == nullptr || !top->room_is_for_sole_owner()) {
-    return nullptr;
-  }
-  Room room = top->room();
-  char* const at = room.take(sizeof(WrapNode) + text.own_bytes(), alignof(WrapNode));
-  if (at == nullptr) {
-    return nullptr;
-  }
-  const WrapPieces pieces = text.place(at + sizeof(WrapNode));  // NOLINT(*-pointer-arithmetic)
-  top->give_up_room();
-  // The block belongs to the node at its start, which this one outlives.
-  const Node* node = ::new (at)  // NOLINT(cppcoreguidelines-owning-memory)
-      WrapNode(pieces, text.where(), {}, top);
-  node->keep_room(room);
-  return node;
-}
+// Wraps an error that already exists, taking over the caller's handle to
+// it: in the room its allocation has to spare when that handle is the only
+// one and the room suffices. A wrap that fails leaves `cause` as it was.
+ERROR_CHAIN_DETAIL_CORE AnyError wrap_shared(AnyError&& cause, const WrapText& text);
 
-// Wraps an error that already exists in an allocation of its own, sharing
-// it. The operand is taken over (an rvalue) or shared (an lvalue) only once
-// the wrap is made, so that a wrap that fails leaves it as it was.
-template <class Cause>
-AnyError wrap_in_new_allocation(Cause&& cause, const WrapText& text) {
-  // A chain handed over whole is being built up, and keeps room to grow; a
-  // wrap of a shared error keeps none, as its own handle is what its caller
-  // goes on to share.
-  constexpr bool grows = std::is_same_v<Cause&&, AnyError&&>;
-  const std::size_t text_at = sizeof(WrapNode);
-  const std::size_t used = text_at + text.own_bytes();
-  NodeMemory memory(used, grows, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-  const WrapPieces pieces = text.place(memory.at(text_at));
-  const Node* held = nullptr;
-  if constexpr (grows) {
-    held = NodeAccess::take(std::forward<Cause>(cause));
-  } else {
-    held = NodeAccess::share(cause);
-  }
-  const Node* node = make_wrap_node(memory, 0, pieces, text.where(), held);
-  node->keep_room(memory.hand_over());
-  return NodeAccess::adopt(node);
-}
-
-// Wraps an error that already exists, sharing it; when the caller gives up
-// the only handle to it, in the room its allocation has to spare if it can.
-template <class Cause>
-AnyError wrap_shared(Cause&& cause, const WrapText& text) {
-  if constexpr (std::is_same_v<Cause&&, AnyError&&>) {
-    if (const Node* grown = grow_in_place(NodeAccess::node(cause), text)) {
-      static_cast<void>(NodeAccess::take(std::forward<Cause>(cause)));
-      return NodeAccess::adopt(grown);
-    }
-  }
-  return wrap_in_new_allocation(std::forward<Cause>(cause), text);
-}
+// The same, sharing `cause` with the caller.
+ERROR_CHAIN_DETAIL_CORE AnyError wrap_shared(const AnyError& cause, const WrapText& text);
 
 // Wraps a plain error value, placing it in the same allocation as the wrap:
 // the value first, then the wrap, the wrap's text and the value's own text.
@@ -382,7 +320,7 @@ AnyError wrap(WrapFormat<std::type_identity_t<Operands>...> format, Operands&&..
     const detail::WrapFormatParts parts = format.parts();
     const detail::WrapText text(parts, texts);
     if constexpr (std::is_same_v<Value, AnyError>) {
-      return detail::wrap_shared<Cause>(std::forward<Cause>(cause), text);
+      return detail::wrap_shared(std::forward<Cause>(cause), text);
     } else {
       return detail::wrap_value<Value>(std::forward<Cause>(cause), text);
     }
@@ -390,3 +328,7 @@ AnyError wrap(WrapFormat<std::type_identity_t<Operands>...> format, Operands&&..
 }
 
 }  // namespace error_chain
+
+#if ERROR_CHAIN_DETAIL_HEADER_ONLY
+#include "error_chain/detail/core/wrap.hpp"
+#endif

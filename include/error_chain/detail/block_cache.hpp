@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <new>
-#include <utility>
 
 #include "error_chain/detail/config.hpp"
 
@@ -30,83 +29,23 @@ inline constexpr std::size_t block_size = 512;
 // sanitizers that look for uses after free (config.hpp).
 inline constexpr bool keeps_blocks = ERROR_CHAIN_DETAIL_KEEPS_BLOCKS != 0;
 
-// The thread's kept block. Trivially destructible, so that it is there until
-// the thread is gone: errors that static objects hold are dropped after the
-// thread's own objects are destroyed.
-struct KeptBlock {
-  void* block = nullptr;
-  // Whether the thread is ending: from then on, blocks go back to the heap.
-  bool closed = false;
-  // Whether `BlockKeeper` is set to give the block back when the thread ends.
-  bool keeper_stands_by = false;
-};
-inline thread_local KeptBlock kept_block;  // NOLINT(*-avoid-non-const-global-variables)
-
-// Gives the thread's kept block back to the heap when the thread ends.
-struct BlockKeeper {
-  BlockKeeper() noexcept = default;
-  BlockKeeper(const BlockKeeper&) = delete;
-  BlockKeeper& operator=(const BlockKeeper&) = delete;
-  BlockKeeper(BlockKeeper&&) = delete;
-  BlockKeeper& operator=(BlockKeeper&&) = delete;
-  ~BlockKeeper() {
-    kept_block.closed = true;
-    ::operator delete(std::exchange(kept_block.block, nullptr));
-  }
-};
-
-// Sets the thread's keeper to stand by. A local thread_local object is made
-// when control first passes it on each thread and destroyed when that thread
-// ends; a namespace-scope one would need an initialisation function that
-// MinGW's linker sees defined once in every unit that includes this header.
-inline void stand_keeper_by() {
-  thread_local const BlockKeeper keeper;
-  static_cast<void>(keeper);
-}
-
-// The thread's kept block, handed over, or null when it keeps none. A thread
-// that makes its first error sets its keeper to stand by, so that blocks it
-// keeps go back when it ends. That happens here, while the thread makes an
-// error, not when it first drops one: a drop may come after the thread's own
-// objects are gone (from a static object's destructor, say), and a keeper
-// made then would never be destroyed.
-inline void* take_kept_block() noexcept {
-  if constexpr (keeps_blocks) {
-    KeptBlock& kept = kept_block;
-    if (void* block = std::exchange(kept.block, nullptr)) {
-      return block;
-    }
-    if (!kept.keeper_stands_by && !kept.closed) {
-      kept.keeper_stands_by = true;
-      stand_keeper_by();
-    }
-  }
-  return nullptr;
-}
-
 // A block of `block_size`: the thread's kept one when it has one.
-inline void* take_block() {
-  void* const block = take_kept_block();
-  return block != nullptr ? block : ::operator new(block_size);
-}
+ERROR_CHAIN_DETAIL_CORE void* take_block();
 
 // The same, or null when no memory is left.
-inline void* take_block(std::nothrow_t /*unused*/) noexcept {
-  void* const block = take_kept_block();
-  return block != nullptr ? block : ::operator new(block_size, std::nothrow);
-}
+ERROR_CHAIN_DETAIL_CORE void* take_block(std::nothrow_t /*unused*/) noexcept;
 
 // Gives a block back: kept for the thread's next error when it keeps none
-// and its keeper stands by; otherwise straight back to the heap.
-inline void give_back_block(void* block) noexcept {
-  if constexpr (keeps_blocks) {
-    KeptBlock& kept = kept_block;
-    if (kept.block == nullptr && kept.keeper_stands_by && !kept.closed) {
-      kept.block = block;
-      return;
-    }
-  }
-  ::operator delete(block);
-}
+// and is not ending; otherwise straight back to the heap.
+ERROR_CHAIN_DETAIL_CORE void give_back_block(void* block) noexcept;
+
+// Whether the calling thread has given its kept block back, as it does when
+// it ends: what it sets up to be undone at its end from then on might never
+// be undone.
+ERROR_CHAIN_DETAIL_CORE bool thread_is_ending() noexcept;
 
 }  // namespace error_chain::detail
+
+#if ERROR_CHAIN_DETAIL_HEADER_ONLY
+#include "error_chain/detail/core/blocks.hpp"
+#endif

@@ -197,6 +197,33 @@
 #define ERROR_CHAIN_DETAIL_ROOM_LIMIT 0xFFFFFFFFU
 #endif
 
+// Where the machinery that does not depend on the user's types is compiled:
+// once, into the library `error_chain::error_chain`, by default; or, where
+// `ERROR_CHAIN_HEADER_ONLY` is defined, in every unit that uses it, from the
+// headers under detail/core/ that the headers then include. The library's
+// functions are declared `ERROR_CHAIN_DETAIL_CORE`: inline in the second
+// case; in the first, exported from the library when it is a shared one,
+// which `ERROR_CHAIN_SHARED` tells its users.
+#ifdef ERROR_CHAIN_HEADER_ONLY
+#define ERROR_CHAIN_DETAIL_HEADER_ONLY 1
+#define ERROR_CHAIN_DETAIL_CORE inline
+#define ERROR_CHAIN_DETAIL_CORE_VARIABLE inline
+#else
+#define ERROR_CHAIN_DETAIL_HEADER_ONLY 0
+#define ERROR_CHAIN_DETAIL_CORE_VARIABLE
+#if defined(ERROR_CHAIN_SHARED) && defined(_WIN32)
+#ifdef ERROR_CHAIN_DETAIL_BUILDING_CORE
+#define ERROR_CHAIN_DETAIL_CORE __declspec(dllexport)
+#else
+#define ERROR_CHAIN_DETAIL_CORE __declspec(dllimport)
+#endif
+#elif defined(ERROR_CHAIN_SHARED) && defined(__GNUC__)
+#define ERROR_CHAIN_DETAIL_CORE __attribute__((visibility("default")))
+#else
+#define ERROR_CHAIN_DETAIL_CORE
+#endif
+#endif
+
 // Whether the propagation macros record where they pass an error up.
 // `ERROR_CHAIN_NO_TRACES` turns that off; as it changes only what the macros
 // expand to, units built with and without it may share errors and `Result`s.

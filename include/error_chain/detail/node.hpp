@@ -286,11 +286,8 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   // last. Out of line, so that a handle's destructor is no more than a test
   // and a call wherever it is inlined; a handle that holds nothing, as one
   // moved from does, makes no call.
-  ERROR_CHAIN_DETAIL_NOINLINE static void give_up(const Node* node) noexcept {
-    if (node->give_up_reference()) {
-      destroy_tree(node);
-    }
-  }
+  ERROR_CHAIN_DETAIL_NOINLINE static ERROR_CHAIN_DETAIL_CORE void give_up(
+      const Node* node) noexcept;
 
   // Destroys `top`, which has lost its last reference, and every error below
   // it that thereby loses its last one, without recursion: the stack stays
@@ -302,60 +299,12 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   // cause field, which it no longer needs, with its further causes as the
   // place it has reached. Out of line, so that `give_up`, which most drops
   // that are not the last end in, saves no registers for it.
-  ERROR_CHAIN_DETAIL_NOINLINE static void destroy_tree(const Node* top) noexcept {
-    Node* waiting = nullptr;
-    const Node* node = top;
-    for (;;) {
-      while (node != nullptr) {
-        const Node* const next = node->cause_;
-        if (node->further_causes_ != nullptr) {
-          Node* const dead = const_cast<Node*>(node);  // NOLINT(*-const-cast): no handle is left
-          // The value goes first, while the node's references keep its
-          // causes alive: what the value holds of them is never the last.
-          dead->destroy_held_value();
-          dead->cause_ = waiting;
-          waiting = dead;
-        } else {
-          destroy(node);
-        }
-        node = next != nullptr && next->give_up_reference() ? next : nullptr;
-      }
-      if (waiting == nullptr) {
-        return;
-      }
-      const FurtherCause* const further = waiting->further_causes_;
-      if (further->cause == nullptr) {
-        Node* const done = waiting;
-        waiting = const_cast<Node*>(done->cause_);  // NOLINT(*-const-cast)
-        destroy(done);
-      } else {
-        waiting->further_causes_ = further + 1;  // NOLINT(*-pointer-arithmetic)
-        node = further->cause->give_up_reference() ? further->cause : nullptr;
-      }
-    }
-  }
+  ERROR_CHAIN_DETAIL_NOINLINE static ERROR_CHAIN_DETAIL_CORE void destroy_tree(
+      const Node* top) noexcept;
 
   // Destroys `node`, which has lost its last reference and whose causes are
   // taken care of, and gives back its trace's blocks and its allocation.
-  static void destroy(const Node* node) noexcept {
-    // Before the allocation, where the first steps may be.
-    node->trace_.give_back_blocks();
-    [[maybe_unused]] void* const memory = node->allocation_kind_ == Allocation::shared
-                                              ? nullptr
-                                              : const_cast<Node*>(node);  // NOLINT(*-const-cast)
-    [[maybe_unused]] const Allocation allocation{node->allocation_kind_,
-                                                 std::size_t{1} << node->alignment_shift_};
-    const_cast<Node*>(node)->destroy_held_value();  // NOLINT(*-const-cast)
-    // clang's static analyzer follows no reference counts: it would take
-    // every handle's release for the last one and report each later use of
-    // the node. It is shown the allocation, not the freeing, which the
-    // counts decide.
-#if !ERROR_CHAIN_DETAIL_STATIC_ANALYSIS
-    if (memory != nullptr) {
-      free_node_memory(memory, allocation);
-    }
-#endif
-  }
+  static ERROR_CHAIN_DETAIL_CORE void destroy(const Node* node) noexcept;
 
   mutable std::atomic<std::size_t> references_{1};
   const TypeIdentity* type_;
@@ -415,36 +364,8 @@ class PassedUpNode final : public Node {
 // takes its place on the error below, with its steps. Takes over the
 // caller's reference to `shared`; gives it back, with the step counted as
 // unrecorded, when no memory is left.
-inline const Node* pass_up_shared(const Node* shared, const TraceStep& step) noexcept {
-  void* const block = take_block(std::nothrow);
-  if (block == nullptr) [[unlikely]] {
-    ++unrecorded_steps;
-    return shared;
-  }
-  // A holder's own node that is shared in turn, as a named `Result` passed
-  // up level after level shares it, is replaced rather than built upon: the
-  // new node goes on the error itself and keeps the old one's steps too, so
-  // that neither the chain nor the trace grows with the depth.
-  const Node* below = shared;
-  const Node* replaced = nullptr;
-  if (shared->only_passes_up()) {
-    replaced = shared;
-    below = shared->cause();
-    below->retain();
-  }
-  // The node owns its block from here on; `release` gives it back.
-  const Node* const node = ::new (block)  // NOLINT(cppcoreguidelines-owning-memory)
-      PassedUpNode(below, Allocation{Allocation::block});
-  // NOLINTNEXTLINE(*-pointer-arithmetic)
-  char* const room = static_cast<char*>(block) + sizeof(PassedUpNode);
-  node->keep_room({room, block_size - sizeof(PassedUpNode)});
-  if (replaced != nullptr) {
-    node->record_steps_of(*replaced);
-    release(replaced);
-  }
-  static_cast<void>(node->record_step(step));
-  return node;
-}
+ERROR_CHAIN_DETAIL_CORE const Node* pass_up_shared(const Node* shared,
+                                                   const TraceStep& step) noexcept;
 
 // The steps a holder's node keeps, and the one it records next, fit in the
 // room of its block.
@@ -453,3 +374,7 @@ static_assert(block_size - sizeof(PassedUpNode) >=
               "a holder's node keeps every step it takes over in its block");
 
 }  // namespace error_chain::detail
+
+#if ERROR_CHAIN_DETAIL_HEADER_ONLY
+#include "error_chain/detail/core/node.hpp"
+#endif

@@ -14,8 +14,6 @@
 #pragma once
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
@@ -24,11 +22,11 @@
 #include <utility>
 
 #include "error_chain/any_error.hpp"
+#include "error_chain/detail/abort.hpp"
 #include "error_chain/detail/address_of.hpp"
 #include "error_chain/detail/config.hpp"
 #include "error_chain/detail/node.hpp"
 #include "error_chain/detail/type_identity.hpp"
-#include "error_chain/render.hpp"
 #include "error_chain/source_location.hpp"
 
 // The mark gives a checked `Result` another layout, and the names that
@@ -102,10 +100,6 @@ error_chain_v2_units_built_without_ERROR_CHAIN_CHECKED_and_with_it:
 #endif
 
 namespace error_chain::detail {
-
-// Prints `what` and the chain of `error` to standard error, and aborts.
-[[noreturn]] ERROR_CHAIN_DETAIL_COLD void abort_with(const char* what,
-                                                     const AnyError& error) noexcept;
 
 // The error that a `Result` holds once its own was moved to another.
 [[nodiscard]] AnyError moved_from_error() noexcept;
@@ -517,18 +511,6 @@ class ResultStorage<void> : public ErrorAccess<ResultStorage<void>> {
 };
 
 // ---------------------------------------------------------------------------
-
-// Writes each piece as `render` makes it straight to standard error, which
-// keeps this path small in every program that merely could abort.
-inline void abort_with(const char* what, const AnyError& error) noexcept {
-  auto write = [](std::string_view piece) {
-    static_cast<void>(std::fwrite(piece.data(), 1, piece.size(), stderr));
-  };
-  write(what);
-  write("\n");
-  for_each_piece_of_render(NodeAccess::node(error), write);
-  std::abort();
-}
 
 // The stand-in is one static node for the whole program. It lives in no
 // allocation of its own and holds no value, so its count only has to stay

@@ -7,7 +7,7 @@
 // past those takes the latest one's place, and that one counts as left out.
 // Steps go into the room of the error's allocation; when it has none, into
 // one block of their own, which the trace gives back. A step that finds no
-// memory is counted in `unrecorded_steps` instead.
+// memory is counted as unrecorded instead.
 #pragma once
 
 #include <array>
@@ -86,7 +86,7 @@ class TraceSteps {
       const TraceEntry& copied = *kept.at(--count);
       void* const place = take_room();
       if (place == nullptr) [[unlikely]] {
-        unrecorded_steps += count + 1;
+        count_unrecorded_steps(count + 1);
         return;
       }
       latest_ = ::new (place) TraceEntry{copied.file,        copied.function,        latest_,
@@ -112,36 +112,19 @@ class TraceSteps {
   // after the latest step in the trace's block, or in a new block. Out of
   // line, as `replace_latest` is, so that the common step saves no
   // registers for either.
-  ERROR_CHAIN_DETAIL_COLD ERROR_CHAIN_DETAIL_NOINLINE void record_elsewhere(
-      const TraceStep& step, std::uint8_t number) noexcept {
-    const TraceEntry* const latest = latest_;
-    if (latest != nullptr && latest->place != TraceEntry::in_room) {
-      // The block holds every step the trace keeps, so the next place is free.
-      void* const place =
-          const_cast<TraceEntry*>(latest) + 1;  // NOLINT(*-const-cast,*-pointer-arithmetic)
-      latest_ = ::new (place)
-          TraceEntry{step.file, step.function, latest, step.line, 0, number, TraceEntry::in_block};
-    } else if (void* const block = take_block(std::nothrow); block != nullptr) {
-      latest_ = ::new (block) TraceEntry{step.file, step.function,           latest, step.line, 0,
-                                         number,    TraceEntry::starts_block};
-    } else {
-      ++unrecorded_steps;
-    }
-  }
+  ERROR_CHAIN_DETAIL_COLD ERROR_CHAIN_DETAIL_NOINLINE ERROR_CHAIN_DETAIL_CORE void record_elsewhere(
+      const TraceStep& step, std::uint8_t number) noexcept;
 
   // Puts `step` in the latest step's place, once the trace keeps all the
   // steps it keeps; the step it replaces counts as left out.
-  ERROR_CHAIN_DETAIL_NOINLINE void replace_latest(const TraceStep& step) noexcept {
-    auto* const latest = const_cast<TraceEntry*>(latest_);  // NOLINT(*-const-cast)
-    latest->file = step.file;
-    latest->function = step.function;
-    latest->line = step.line;
-    if (latest->left_out_before != std::numeric_limits<std::uint16_t>::max()) {
-      ++latest->left_out_before;
-    }
-  }
+  ERROR_CHAIN_DETAIL_NOINLINE ERROR_CHAIN_DETAIL_CORE void replace_latest(
+      const TraceStep& step) noexcept;
 
   const TraceEntry* latest_ = nullptr;
 };
 
 }  // namespace error_chain::detail
+
+#if ERROR_CHAIN_DETAIL_HEADER_ONLY
+#include "error_chain/detail/core/trace_steps.hpp"
+#endif

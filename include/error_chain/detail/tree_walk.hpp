@@ -1,264 +1,44 @@
 // SPDX-License-Identifier: BSL-1.0
-// Walking the errors below an error: depth first, in pre-order, causes in
-// their order, so that a chain of single causes is walked top to bottom.
-//
-// Errors are immutable and shared, with no link to the errors they caused, so
-// a walk keeps, for each error with several causes on its way down, where it
-// has got to among them. The first of those places (32 for a search, 10 for
-// a render or a message) are kept on the walk's own stack, which is all that
-// a tree ever needs unless errors with several causes are nested that deep
-// in causes that are not their parents' last; places past those are kept in
-// a buffer that each thread keeps for its later walks, grown when a walk
-// first needs more and given back when the thread ends. A walk after that,
-// from the destructor of a static object or of another thread_local one,
-// keeps them in memory of its own.
+// Searching the errors below an error: depth first, in pre-order, causes in
+// their order, so that a chain of single causes is searched top to bottom.
+// Along a chain a search is an inline loop over causes; a tree's walk, which
+// keeps places to come back to, is the compiled core's
+// (detail/core/tree_walk.hpp).
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <vector>
+#include <type_traits>
 
-#include "error_chain/detail/block_cache.hpp"
+#include "error_chain/detail/address_of.hpp"
 #include "error_chain/detail/config.hpp"
 #include "error_chain/detail/node.hpp"
 
 namespace error_chain::detail {
 
-// A place in a walk to come back to: the next of an error's further causes,
-// the depth of the error that has them, and, for walks that need it, where
-// the next cause's text goes.
-struct PendingCause {
-  const FurtherCause* next;
-  std::size_t depth;
-  std::size_t offset;
-};
-
-// Whether each thread keeps a buffer for the places of its walks (not with
-// g++ on Windows: config.hpp).
-inline constexpr bool keeps_walk_buffers = ERROR_CHAIN_DETAIL_KEEPS_WALK_BUFFERS != 0;
-
-// Where a thread's walks keep their `Entry`s past their own stacks.
-// Trivially destructible, so that it is there until the thread is gone: a
-// walk may run after the thread's own objects are destroyed.
-template <class Entry>
-struct ThreadPlaces {
-  // The buffer that the thread's keeper holds, once a walk has needed it.
-  std::vector<Entry>* buffer = nullptr;
-  // Whether the keeper has given the buffer back, as the thread ends: from
-  // then on, each walk keeps its places in memory of its own.
-  bool closed = false;
-};
-
-// The calling thread's own.
-template <class Entry>
-ThreadPlaces<Entry>& thread_places() noexcept {
-  thread_local ThreadPlaces<Entry> places;
-  return places;
-}
-
-// Holds the thread's buffer, and gives it back when the thread ends.
-template <class Entry>
-class PlacesKeeper {
- public:
-  PlacesKeeper() noexcept { thread_places<Entry>().buffer = &buffer_; }
-  PlacesKeeper(const PlacesKeeper&) = delete;
-  PlacesKeeper& operator=(const PlacesKeeper&) = delete;
-  PlacesKeeper(PlacesKeeper&&) = delete;
-  PlacesKeeper& operator=(PlacesKeeper&&) = delete;
-  ~PlacesKeeper() {
-    ThreadPlaces<Entry>& places = thread_places<Entry>();
-    places.buffer = nullptr;
-    places.closed = true;
-  }
-
- private:
-  std::vector<Entry> buffer_;
-};
-
-// Sets the thread's keeper up. A local thread_local object is made when
-// control first passes it on each thread and destroyed when that thread
-// ends, before the objects made before it: so a thread_local object that a
-// thread made before its first walk that needed the buffer may still walk
-// in its destructor, as may a static object.
-template <class Entry>
-void stand_places_keeper_by() noexcept {
-  thread_local PlacesKeeper<Entry> keeper;
-  static_cast<void>(keeper);
-}
-
-// The places a walk has to come back to, the latest on top, `Capacity` of
-// them on the walk's own stack: each an `Entry`, which holds at least `next`,
-// or is the `const FurtherCause*` itself.
-template <class Entry, std::size_t Capacity>
-class PendingStack {
- public:
-  // The places are left unwritten: only those that `push` writes are read.
-  // NOLINTNEXTLINE(*-member-init)
-  PendingStack() noexcept = default;
-  PendingStack(const PendingStack&) = delete;
-  PendingStack& operator=(const PendingStack&) = delete;
-  PendingStack(PendingStack&&) = delete;
-  PendingStack& operator=(PendingStack&&) = delete;
-  // Takes back what the walk added to the thread's buffer, also when an
-  // exception ends the walk.
-  ~PendingStack() {
-    if (far_ != nullptr) {
-      far_->resize(far_from_);
-    }
-  }
-
-  [[nodiscard]] bool empty() const noexcept { return count_ == 0; }
-
-  // Throws `std::bad_alloc`, and adds nothing, when a place past the stack's
-  // finds no memory.
-  void push(const Entry& pending) {
-    if (count_ < near_.size()) [[likely]] {
-      near_[count_] = pending;  // NOLINT(*-constant-array-index)
-    } else {
-      if (far_ == nullptr) {
-        far_ = &far_places();
-        far_from_ = far_->size();
-      }
-      far_->push_back(pending);
-    }
-    ++count_;
-  }
-
-  [[nodiscard]] Entry& top() noexcept {
-    // NOLINTNEXTLINE(*-constant-array-index)
-    return count_ <= near_.size() ? near_[count_ - 1] : far_->back();
-  }
-
-  void pop() noexcept {
-    if (count_ > near_.size()) {
-      far_->pop_back();
-    }
-    --count_;
-  }
-
- private:
-  // The thread's buffer for places past those the walk keeps itself, or,
-  // where threads keep none or once the thread's is given back, the walk's
-  // own. Walks on one thread nest (a sameness test may search), each above
-  // the one it runs in, and each takes back only what it added.
-  std::vector<Entry>& far_places() noexcept {
-    if constexpr (keeps_walk_buffers) {
-      ThreadPlaces<Entry>& thread = thread_places<Entry>();
-      // A thread that has given its kept block back is ending too: a keeper
-      // set up now might never be destroyed (the main thread's objects are
-      // destroyed before the static ones).
-      if (thread.buffer == nullptr && !thread.closed && !kept_block.closed) {
-        stand_places_keeper_by<Entry>();
-      }
-      if (thread.buffer != nullptr) {
-        return *thread.buffer;
-      }
-    }
-    return own_;
-  }
-
-  std::array<Entry, Capacity> near_;  // NOLINT(*-member-init)
-  std::size_t count_ = 0;
-  std::vector<Entry>* far_ = nullptr;
-  std::size_t far_from_ = 0;
-  std::vector<Entry> own_;
-};
-
-// Places for walks that keep depths or offsets: as many as fit where a
-// search keeps its 32 places.
-using PendingCauses = PendingStack<PendingCause, 10>;
-
-// A walk over the errors below `top`, `top` included.
-class TreeWalk {
- public:
-  explicit TreeWalk(const Node* top) noexcept : node_(top) {}
-
-  // The error the walk is at; null once every error has been visited.
-  [[nodiscard]] const Node* node() const noexcept { return node_; }
-
-  // How many errors with several causes lie above this one on the way down.
-  [[nodiscard]] std::size_t depth() const noexcept { return depth_; }
-
-  // Whether this error is itself one of the causes of an error with several,
-  // rather than below one of them along a chain.
-  [[nodiscard]] bool starts_branch() const noexcept { return starts_branch_; }
-
-  // Moves on to the next error; throws `std::bad_alloc` as `push` does.
-  void advance() {
-    const Node* next = node_->cause();
-    starts_branch_ = false;
-    if (const FurtherCause* further = node_->further_causes(); further != nullptr) [[unlikely]] {
-      pending_.push({further, depth_, 0});
-      ++depth_;
-      starts_branch_ = true;
-    }
-    if (next == nullptr) [[unlikely]] {
-      next = back_to_pending();
-    }
-    node_ = next;
-  }
-
- private:
-  // The next cause that an error above is waiting to have visited, or null
-  // when none is.
-  const Node* back_to_pending() noexcept {
-    if (pending_.empty()) {
-      return nullptr;
-    }
-    PendingCause& pending = pending_.top();
-    const Node* const next = pending.next->cause;
-    depth_ = pending.depth + 1;
-    starts_branch_ = true;
-    ++pending.next;  // NOLINT(*-pointer-arithmetic)
-    if (pending.next->cause == nullptr) {
-      pending_.pop();
-    }
-    return next;
-  }
-
-  const Node* node_;
-  std::size_t depth_ = 0;
-  bool starts_branch_ = false;
-  PendingCauses pending_;
+// A search's test of an error: the caller's test, and a function that asks
+// it, so that the walk of a tree is compiled once for every test.
+struct NodeTest {
+  void* test;
+  bool (*ask)(void* test, const Node& node);
 };
 
 // The first error below `top`, `top` included, for which `wanted` answers
 // true, or null, in a tree with branches: the walk, with nothing but the
-// places to come back to. Out of line, so that a search along a chain needs
-// no room for them.
-template <class Wanted>
-ERROR_CHAIN_DETAIL_NOINLINE const Node* find_in_branches(const Node* top, Wanted& wanted) {
-  PendingStack<const FurtherCause*, 32> pending;
-  const Node* node = top;
-  for (;;) {
-    for (; node != nullptr; node = node->cause()) {
-      if (wanted(*node)) {
-        return node;
-      }
-      if (const FurtherCause* further = node->further_causes(); further != nullptr) {
-        pending.push(further);
-      }
-    }
-    if (pending.empty()) {
-      return nullptr;
-    }
-    const FurtherCause*& next = pending.top();
-    node = next->cause;
-    ++next;  // NOLINT(*-pointer-arithmetic)
-    if (next->cause == nullptr) {
-      pending.pop();
-    }
-  }
-}
+// places to come back to.
+ERROR_CHAIN_DETAIL_CORE const Node* find_in_branches(const Node* top, NodeTest wanted);
 
 // The first error below `top`, `top` included, for which `wanted` answers
 // true, or null. Along a chain it is a loop over causes, as a walk written
-// by hand would be. Throws `std::bad_alloc` as `push` does, and what
-// `wanted` throws.
+// by hand would be. Throws what `wanted` throws, and `std::bad_alloc` when
+// a deep tree's walk finds no memory for its places.
 template <class Wanted>
 const Node* find_in_tree(const Node* top, Wanted&& wanted) {
   if (top != nullptr && top->has_branches()) [[unlikely]] {
-    return find_in_branches(top, wanted);
+    using Test = std::remove_reference_t<Wanted>;
+    return find_in_branches(top, NodeTest{const_cast<void*>(static_cast<const void*>(
+                                              address_of(wanted))),  // NOLINT(*-const-cast)
+                                          [](void* test, const Node& node) -> bool {
+                                            return (*static_cast<Test*>(test))(node);
+                                          }});
   }
   for (const Node* node = top; node != nullptr; node = node->cause()) {
     if (wanted(*node)) {
@@ -269,3 +49,7 @@ const Node* find_in_tree(const Node* top, Wanted&& wanted) {
 }
 
 }  // namespace error_chain::detail
+
+#if ERROR_CHAIN_DETAIL_HEADER_ONLY
+#include "error_chain/detail/core/tree_walk.hpp"
+#endif

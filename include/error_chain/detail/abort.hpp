@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: BSL-1.0
+// Ending the program over a misuse that has no error to return, such as
+// reading the value of a `Result` that holds an error: what happened goes to
+// standard error, with the error's render, and the program aborts.
+#pragma once
+
+#include "error_chain/detail/config.hpp"
+
+namespace error_chain {
+class AnyError;
+}  // namespace error_chain
+
+namespace error_chain::detail {
+
+// Prints `what` and the render of `error` to standard error, and aborts.
+[[noreturn]] ERROR_CHAIN_DETAIL_COLD ERROR_CHAIN_DETAIL_CORE void abort_with(
+    const char* what, const AnyError& error) noexcept;
+
+}  // namespace error_chain::detail
+
+#if ERROR_CHAIN_DETAIL_HEADER_ONLY
+#include "error_chain/detail/core/render.hpp"
+#endif

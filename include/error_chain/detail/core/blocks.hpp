@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: BSL-1.0
+// The compiled core: the block each thread keeps (block_cache.hpp).
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <utility>
+
+#include "error_chain/detail/block_cache.hpp"
+#include "error_chain/detail/core/defined_once.hpp"
+
+namespace error_chain::detail {
+
+// The thread's kept block. Trivially destructible, so that it is there until
+// the thread is gone: errors that static objects hold are dropped after the
+// thread's own objects are destroyed.
+struct KeptBlock {
+  void* block = nullptr;
+  // Whether the thread is ending: from then on, blocks go back to the heap.
+  bool closed = false;
+  // Whether `BlockKeeper` is set to give the block back when the thread ends.
+  bool keeper_stands_by = false;
+};
+ERROR_CHAIN_DETAIL_CORE_VARIABLE thread_local KeptBlock
+    kept_block;  // NOLINT(*-avoid-non-const-global-variables)
+
+// Gives the thread's kept block back to the heap when the thread ends.
+struct BlockKeeper {
+  BlockKeeper() noexcept = default;
+  BlockKeeper(const BlockKeeper&) = delete;
+  BlockKeeper& operator=(const BlockKeeper&) = delete;
+  BlockKeeper(BlockKeeper&&) = delete;
+  BlockKeeper& operator=(BlockKeeper&&) = delete;
+  ~BlockKeeper() {
+    kept_block.closed = true;
+    ::operator delete(std::exchange(kept_block.block, nullptr));
+  }
+};
+
+// Sets the thread's keeper to stand by. A local thread_local object is made
+// when control first passes it on each thread and destroyed when that thread
+// ends; a namespace-scope one would need an initialisation function that
+// MinGW's linker sees defined once in every unit that includes this header.
+inline void stand_keeper_by() {
+  thread_local const BlockKeeper keeper;
+  static_cast<void>(keeper);
+}
+
+// The thread's kept block, handed over, or null when it keeps none. A thread
+// that makes its first error sets its keeper to stand by, so that blocks it
+// keeps go back when it ends. That happens here, while the thread makes an
+// error, not when it first drops one: a drop may come after the thread's own
+// objects are gone (from a static object's destructor, say), and a keeper
+// made then would never be destroyed.
+inline void* take_kept_block() noexcept {
+  if constexpr (keeps_blocks) {
+    KeptBlock& kept = kept_block;
+    if (void* block = std::exchange(kept.block, nullptr)) {
+      return block;
+    }
+    if (!kept.keeper_stands_by && !kept.closed) {
+      kept.keeper_stands_by = true;
+      stand_keeper_by();
+    }
+  }
+  return nullptr;
+}
+
+void* take_block() {
+  void* const block = take_kept_block();
+  return block != nullptr ? block : ::operator new(block_size);
+}
+
+void* take_block(std::nothrow_t /*unused*/) noexcept {
+  void* const block = take_kept_block();
+  return block != nullptr ? block : ::operator new(block_size, std::nothrow);
+}
+
+void give_back_block(void* block) noexcept {
+  if constexpr (keeps_blocks) {
+    KeptBlock& kept = kept_block;
+    if (kept.block == nullptr && kept.keeper_stands_by && !kept.closed) {
+      kept.block = block;
+      return;
+    }
+  }
+  ::operator delete(block);
+}
+
+bool thread_is_ending() noexcept { return kept_block.closed; }
+
+}  // namespace error_chain::detail

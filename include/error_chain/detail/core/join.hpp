@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: BSL-1.0
+// The compiled core: joining errors (join.hpp). A joined error is a wrap
+// with no text of its own but the line feeds between its causes' messages.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <span>
+
+#include "error_chain/any_error.hpp"
+#include "error_chain/detail/core/defined_once.hpp"
+#include "error_chain/detail/node.hpp"
+#include "error_chain/detail/node_memory.hpp"
+#include "error_chain/join.hpp"
+#include "error_chain/source_location.hpp"
+#include "error_chain/wrap.hpp"
+
+namespace error_chain::detail {
+
+AnyError join_errors(std::span<const AnyError> errors, SourceLocation where) {
+  std::size_t count = 0;
+  const AnyError* only = nullptr;
+  for (const AnyError& error : errors) {
+    if (error) {
+      ++count;
+      if (only == nullptr) {
+        only = &error;
+      }
+    }
+  }
+  if (count <= 1) {
+    return count == 0 ? AnyError() : *only;
+  }
+  const std::size_t causes_at = aligned(sizeof(WrapNode), alignof(FurtherCause));
+  // A join is seldom wrapped more than once, so its allocation keeps no room
+  // for wraps to grow in: a tree of joins costs no more than its nodes. It
+  // holds the causes after the first, and the entry that ends them.
+  NodeMemory memory(causes_at + count * sizeof(FurtherCause), false,
+                    __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  char* const causes = memory.at(causes_at);
+  const Node* first = nullptr;
+  std::size_t placed = 0;
+  // NOLINTBEGIN(*-pointer-arithmetic)
+  for (const AnyError& error : errors) {
+    if (!error) {
+      continue;
+    }
+    const Node* const node = NodeAccess::share(error);
+    if (first == nullptr) {
+      first = node;
+    } else {
+      ::new (causes + placed * sizeof(FurtherCause)) FurtherCause{node, "\n"};
+      ++placed;
+    }
+  }
+  ::new (causes + placed * sizeof(FurtherCause)) FurtherCause{nullptr, {}};
+  // NOLINTEND(*-pointer-arithmetic)
+  // NOLINTNEXTLINE(*-reinterpret-cast): the causes were placed there just above
+  const auto* const further = reinterpret_cast<const FurtherCause*>(causes);
+  // The node owns its memory from here on; `release` gives it back.
+  const Node* const node = ::new (memory.at(0))  // NOLINT(cppcoreguidelines-owning-memory)
+      WrapNode({}, where, memory.allocation_at(0), first, further);
+  node->keep_room(memory.hand_over());
+  return NodeAccess::adopt(node);
+}
+
+}  // namespace error_chain::detail

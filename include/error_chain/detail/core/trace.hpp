@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: BSL-1.0
+// The compiled core: the count of the steps that traces did not record
+// (trace.hpp).
+#pragma once
+
+#include <cstddef>
+
+#include "error_chain/detail/core/defined_once.hpp"
+#include "error_chain/trace.hpp"
+
+namespace error_chain {
+
+namespace detail {
+
+ERROR_CHAIN_DETAIL_CORE_VARIABLE thread_local std::size_t unrecorded_steps =
+    0;  // NOLINT(*-avoid-non-const-global-variables)
+
+void count_unrecorded_steps(std::size_t steps) noexcept { unrecorded_steps += steps; }
+
+}  // namespace detail
+
+std::size_t unrecorded_trace_steps() noexcept { return detail::unrecorded_steps; }
+
+}  // namespace error_chain
