@@ -9,19 +9,21 @@
 # in cmake/toolchains.
 #
 #   name | toolchain file, or none | C++ standard | extra flags | test programs
+#   | the layer's library: static, shared (a DLL, with every DLL and program
+#     in one directory, where Windows looks for them) or header-only
 #
 # The standard-only build takes every
 # fallback in config.hpp, as a compiler without g++'s and clang++'s
 # extensions would.
 set(portability_targets
-  "windows-x86_64|mingw-w64-x86_64|20||unit_tests,concurrency_test,exit_checks,adapter_test,program_report,dll_test"
-  "linux-aarch64|aarch64-linux-gnu|20||unit_tests,trace_test,concurrency_test,exit_checks,allocation_test,program_report"
-  "linux-s390x|s390x-linux-gnu|20||unit_tests,result_test,tree_test,program_report"
-  "linux-armhf|arm-linux-gnueabihf|20||unit_tests,tree_test,depth_test,allocation_test,room_limit_test,program_report"
-  "libcxx19-cxx20|clang-libcxx|20||unit_tests,result_test,concurrency_test,exit_checks,adapter_test,std_format,allocation_test,program_report"
-  "libcxx19-cxx23|clang-libcxx|23||unit_tests,result_test,result_conformance_test,std_format,program_report"
-  "gcc12-cxx23|none|23||result_test,checked_result_test,adapter_test,program_report"
-  "standard-only|none|20|-DERROR_CHAIN_DETAIL_TEST_STANDARD_ONLY|unit_tests,result_test,adapter_test,program_report")
+  "windows-x86_64|mingw-w64-x86_64|20||unit_tests,concurrency_test,exit_checks,adapter_test,program_report,dll_test|shared"
+  "linux-aarch64|aarch64-linux-gnu|20||unit_tests,trace_test,concurrency_test,exit_checks,allocation_test,program_report|static"
+  "linux-s390x|s390x-linux-gnu|20||unit_tests,result_test,tree_test,program_report|static"
+  "linux-armhf|arm-linux-gnueabihf|20||unit_tests,tree_test,depth_test,allocation_test,room_limit_test,program_report|static"
+  "libcxx19-cxx20|clang-libcxx|20||unit_tests,result_test,concurrency_test,exit_checks,adapter_test,std_format,allocation_test,program_report|static"
+  "libcxx19-cxx23|clang-libcxx|23||unit_tests,result_test,result_conformance_test,std_format,program_report|header-only"
+  "gcc12-cxx23|none|23||result_test,checked_result_test,adapter_test,program_report|static"
+  "standard-only|none|20|-DERROR_CHAIN_DETAIL_TEST_STANDARD_ONLY|unit_tests,result_test,adapter_test,program_report|static")
 
 foreach(target IN LISTS portability_targets)
   string(REPLACE "|" ";" fields "${target}")
@@ -30,12 +32,19 @@ foreach(target IN LISTS portability_targets)
   list(GET fields 2 standard)
   list(GET fields 3 extra_flags)
   list(GET fields 4 programs)
+  list(GET fields 5 library)
   string(REPLACE "," "\\;" programs "${programs}")
   # At -O2, as the project's own builds are, without their debug information.
   set(options -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
     "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Wpedantic -Werror ${extra_flags}"
     -DCMAKE_CXX_STANDARD=${standard} -DERROR_CHAIN_BENCHMARKS=OFF
     -DERROR_CHAIN_CONSUMER_TESTS=OFF "-DERROR_CHAIN_TEST_PROGRAMS=${programs}")
+  if(library STREQUAL "shared")
+    list(APPEND options -DBUILD_SHARED_LIBS=ON
+      -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}/${name}/bin)
+  elseif(library STREQUAL "header-only")
+    list(APPEND options -DERROR_CHAIN_HEADER_ONLY=ON)
+  endif()
   if(NOT toolchain STREQUAL "none")
     list(APPEND options --toolchain ${PROJECT_SOURCE_DIR}/cmake/toolchains/${toolchain}.cmake
       -DERROR_CHAIN_GOOGLETEST_SOURCE=${ERROR_CHAIN_GOOGLETEST_SOURCE})

@@ -31,6 +31,7 @@
 #include "error_chain/detail/node.hpp"
 #include "error_chain/detail/node_memory.hpp"
 #include "error_chain/detail/presentation.hpp"
+#include "error_chain/detail/reference_count.hpp"
 #include "error_chain/detail/result_constraints.hpp"
 #include "error_chain/detail/result_storage.hpp"
 #include "error_chain/detail/trace_steps.hpp"

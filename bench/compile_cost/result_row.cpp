@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSL-1.0
-// The load workload's Result row on its own, as its users write it: what it
-// costs to compile, and how large its object is, next to expected_row.cpp.
+// The load workload's Result row on its own, as its users write it, with a
+// check that joins two errors and a log line that renders one: what it costs
+// to compile, and how large its object is, next to expected_row.cpp.
 
 #include <cstdint>
 #include <string>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "error_chain/find_in_chain.hpp"
+#include "error_chain/join.hpp"
+#include "error_chain/render.hpp"
 #include "error_chain/result.hpp"
 #include "load_workload.hpp"
 
@@ -53,4 +56,11 @@ std::string run_load(const std::vector<std::string>& all) {
     return (bad != nullptr ? bad->text : std::string()) + loaded.error().Error();
   }
   return std::to_string(*loaded);
+}
+
+// Both lines checked, every failure kept, and what failed as a log shows it.
+std::string check_two(const std::vector<std::string>& all) {
+  const error_chain::AnyError failed =
+      error_chain::join(parse_number(all.front()).error(), parse_number(all.back()).error());
+  return error_chain::render(failed);
 }

@@ -14,7 +14,6 @@
 #pragma once
 
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -403,6 +402,12 @@ consteval FormatFacts checked_format(const char (&literal)[Size]) {  // NOLINT(*
   return facts;
 }
 
+// Writes `magnitude`, with a minus sign when `negative`, in decimal or
+// hexadecimal digits at `out`, which has room for 20 characters; answers how
+// many it wrote.
+ERROR_CHAIN_DETAIL_CORE std::size_t write_integer(char* out, std::uint64_t magnitude, bool negative,
+                                                  bool hexadecimal) noexcept;
+
 // The text that one operand writes: a text operand's own bytes, an integer's
 // digits, in hexadecimal when asked, and nothing for an error, whose place a wrap gives to its
 // cause. A null character pointer writes "(null)". It may view the operand, so
@@ -420,10 +425,14 @@ class OperandText {
     } else if constexpr (kind == OperandKind::text) {
       text_ = operand;
     } else if constexpr (kind == OperandKind::integer) {
-      const std::to_chars_result written = std::to_chars(
-          digits_.data(), digits_.data() + digits_.size(), operand, hexadecimal ? 16 : 10);
-      text_ =
-          std::string_view(digits_.data(), static_cast<std::size_t>(written.ptr - digits_.data()));
+      static_assert(sizeof(Operand) <= sizeof(std::uint64_t), "integers of up to 64 bits");
+      bool negative = false;
+      auto magnitude = static_cast<std::uint64_t>(operand);
+      if constexpr (std::is_signed_v<Operand>) {
+        negative = operand < 0;
+        magnitude = negative ? std::uint64_t{0} - magnitude : magnitude;
+      }
+      text_ = {digits_.data(), write_integer(digits_.data(), magnitude, negative, hexadecimal)};
     }
   }
 

@@ -17,8 +17,8 @@
 #include <cstddef>
 #include <initializer_list>
 #include <new>
-#include <ranges>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -40,6 +40,23 @@ concept join_operand = std::same_as<std::remove_cvref_t<Operand>, AnyError> ||
     detail::error_other_than_any<std::remove_cvref_t<Operand>>;
 
 namespace detail {
+// A range whose elements are errors, read through `std::begin` and
+// `std::end`, which <string> declares as well as <iterator>.
+template <class Errors>
+concept range_of_errors = requires(const Errors& errors) {
+  { *std::begin(errors) } -> std::convertible_to<const AnyError&>;
+  std::begin(errors) != std::end(errors);
+};
+
+// Such a range that keeps its errors one after another, as `AnyError`s.
+template <class Errors>
+concept contiguous_errors = requires(const Errors& errors) {
+  { std::data(errors) } -> std::convertible_to<const AnyError*>;
+  { std::size(errors) } -> std::convertible_to<std::size_t>;
+}
+&&std::is_same_v<std::remove_cvref_t<decltype(*std::data(std::declval<const Errors&>()))>,
+                 AnyError>;
+
 // The error an operand of `join` stands for, shared rather than taken: an
 // `AnyError` passed as an rvalue is given up only once the join is made, so
 // that a join that fails leaves it as it was. A plain value becomes an error
@@ -101,10 +118,9 @@ template <join_operand... Operands>
 [[nodiscard]] AnyError join(JoinOperand first, Operands&&... rest);
 
 // The same, for the errors of `errors`, a range of `AnyError`.
-template <std::ranges::input_range Errors>
-requires(std::convertible_to<std::ranges::range_reference_t<const Errors&>, const AnyError&>)
-    [[nodiscard]] AnyError
-    join(const Errors& errors, SourceLocation where = SourceLocation::current());
+template <class Errors>
+requires detail::range_of_errors<Errors>
+[[nodiscard]] AnyError join(const Errors& errors, SourceLocation where = SourceLocation::current());
 
 // ---------------------------------------------------------------------------
 
@@ -132,12 +148,11 @@ AnyError join(JoinOperand first, Operands&&... rest) {
   return joined;
 }
 
-template <std::ranges::input_range Errors>
-requires(std::convertible_to<std::ranges::range_reference_t<const Errors&>, const AnyError&>)
-    AnyError join(const Errors& errors, SourceLocation where) {
-  if constexpr (std::ranges::contiguous_range<const Errors&> &&
-                std::same_as<std::ranges::range_reference_t<const Errors&>, const AnyError&>) {
-    return detail::join_errors(std::span<const AnyError>(errors), where);
+template <class Errors>
+requires detail::range_of_errors<Errors> AnyError join(const Errors& errors, SourceLocation where) {
+  if constexpr (detail::contiguous_errors<Errors>) {
+    return detail::join_errors(std::span<const AnyError>(std::data(errors), std::size(errors)),
+                               where);
   } else {
     // Any other range is read once into handles of its own.
     std::vector<AnyError> held;

@@ -27,7 +27,6 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -197,6 +196,16 @@ AnyError wrap_value(Source&& cause, const WrapText& text) {
   return NodeAccess::adopt(node);
 }
 
+// The operand at `Index`, as it was passed.
+template <std::size_t Index, class First, class... Rest>
+constexpr decltype(auto) operand_at(First&& first, Rest&&... rest) noexcept {
+  if constexpr (Index == 0) {
+    return std::forward<First>(first);
+  } else {
+    return operand_at<Index - 1>(std::forward<Rest>(rest)...);
+  }
+}
+
 // How many of `Operands` are errors, each at a `%w`.
 template <class... Operands>
 inline constexpr std::size_t error_operands = (std::size_t{0} + ... +
@@ -314,7 +323,7 @@ AnyError wrap(WrapFormat<std::type_identity_t<Operands>...> format, Operands&&..
                                         std::forward<Operands>(operands)...);
   } else {
     constexpr std::size_t position = detail::cause_position<Operands...>();
-    auto&& cause = std::get<position>(std::forward_as_tuple(std::forward<Operands>(operands)...));
+    auto&& cause = detail::operand_at<position>(std::forward<Operands>(operands)...);
     using Cause = decltype(cause);
     using Value = std::remove_cvref_t<Cause>;
     const detail::WrapFormatParts parts = format.parts();

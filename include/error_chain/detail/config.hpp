@@ -94,6 +94,15 @@
 #define ERROR_CHAIN_DETAIL_SINGLE_THREADED_FLAG 1
 #endif
 
+// The compiler's atomic builtins, through which reference counts change
+// without the <atomic> header (reference_count.hpp).
+#if defined(__has_builtin)
+#if __has_builtin(__atomic_load_n) && __has_builtin(__atomic_store_n) && \
+    __has_builtin(__atomic_fetch_add) && __has_builtin(__atomic_fetch_sub)
+#define ERROR_CHAIN_DETAIL_ATOMIC_BUILTINS 1
+#endif
+#endif
+
 // The unwinding by which glibc ends a cancelled or exiting thread, which
 // libstdc++ gives a type of its own that a handler must let through. It
 // carries no object, so the undefined-behaviour sanitizer's null check is off
@@ -138,6 +147,9 @@
 #endif
 #ifndef ERROR_CHAIN_DETAIL_SINGLE_THREADED_FLAG
 #define ERROR_CHAIN_DETAIL_SINGLE_THREADED_FLAG 0
+#endif
+#ifndef ERROR_CHAIN_DETAIL_ATOMIC_BUILTINS
+#define ERROR_CHAIN_DETAIL_ATOMIC_BUILTINS 0
 #endif
 #ifndef ERROR_CHAIN_DETAIL_FORCED_UNWIND
 #define ERROR_CHAIN_DETAIL_FORCED_UNWIND 0

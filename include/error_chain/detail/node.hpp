@@ -12,21 +12,16 @@
 // so that dropping a chain takes constant stack whatever its depth.
 #pragma once
 
-#include <atomic>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <new>
 #include <string_view>
 #include <utility>
 
 #include "error_chain/detail/config.hpp"
-#if ERROR_CHAIN_DETAIL_SINGLE_THREADED_FLAG
-#include <sys/single_threaded.h>
-#endif
 
 #include "error_chain/detail/node_memory.hpp"
+#include "error_chain/detail/reference_count.hpp"
 #include "error_chain/detail/trace_steps.hpp"
 #include "error_chain/detail/type_identity.hpp"
 #include "error_chain/source_location.hpp"
@@ -37,18 +32,6 @@ class AnyError;
 }  // namespace error_chain
 
 namespace error_chain::detail {
-
-// Whether the process has never started a second thread. Until it does, no
-// other thread can see a node, so its count may change without the bus lock
-// that an atomic read-modify-write costs; the C library clears the flag before
-// the second thread starts, which orders everything before it.
-inline bool single_threaded() noexcept {
-#if ERROR_CHAIN_DETAIL_SINGLE_THREADED_FLAG
-  return __libc_single_threaded != 0;
-#else
-  return false;
-#endif
-}
 
 class Node;
 
@@ -142,9 +125,7 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
 
   // Whether the caller's handle is the only one: then no other thread can
   // see the node, and its room may be used.
-  [[nodiscard]] bool has_sole_owner() const noexcept {
-    return references_.load(std::memory_order_acquire) == 1;
-  }
+  [[nodiscard]] bool has_sole_owner() const noexcept { return references_.is_only_one(); }
 
   // The latest place this error was passed up from, when it was on top of
   // its chain; null when none was recorded.
@@ -167,23 +148,13 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
 
   // Takes over the steps that `holder` kept, a node that only passes up a
   // trace and that this new one replaces, each with the steps it left out.
-  void record_steps_of(const Node& holder) const noexcept {
-    trace_.record_copy_of(holder.trace_, [this] {
-      return room_.take(this, sizeof(TraceEntry), alignof(TraceEntry));
-    });
-  }
+  ERROR_CHAIN_DETAIL_CORE void record_steps_of(const Node& holder) const noexcept;
 
   // Whether this error says, through its own sameness test, that it is the
   // same as `target`; false for errors without one.
   [[nodiscard]] virtual bool says_same_as(const AnyError& target) const = 0;
 
-  void retain() const noexcept {
-    if (single_threaded()) {
-      references_.store(references_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    } else {
-      references_.fetch_add(1, std::memory_order_relaxed);
-    }
-  }
+  void retain() const noexcept { references_.add(); }
 
   // Gives up one reference to `node`, and destroys every node that thereby
   // loses its last one.
@@ -195,14 +166,7 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
 
  protected:
   // Gives up one reference, and answers whether it was the last.
-  [[nodiscard]] bool give_up_reference() const noexcept {
-    if (single_threaded()) {
-      const std::size_t left = references_.load(std::memory_order_relaxed) - 1;
-      references_.store(left, std::memory_order_relaxed);
-      return left == 0;
-    }
-    return references_.fetch_sub(1, std::memory_order_acq_rel) == 1;
-  }
+  [[nodiscard]] bool give_up_reference() const noexcept { return references_.give_up(); }
 
   // Takes over the one reference to `cause` that the caller held, which the
   // node gives up when it is released. The texts written before the cause's
@@ -226,8 +190,7 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
         holds_value_(contents.holds_value),
         message_is_whole_(contents.message_is_whole),
         allocation_kind_(allocation.kind),
-        alignment_shift_(static_cast<std::uint8_t>(std::bit_width(allocation.alignment) - 1) &
-                         0x3FU) {
+        alignment_shift_(shift_of(allocation.alignment) & 0x3FU) {
     link_cause(cause);
   }
 
@@ -271,13 +234,22 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
     }
   }
 
+  // The shift that makes `alignment`, a power of two, from 1.
+  static constexpr std::uint8_t shift_of(std::size_t alignment) noexcept {
+    std::uint8_t shift = 0;
+    while ((std::size_t{1} << shift) < alignment) {
+      ++shift;
+    }
+    return shift;
+  }
+
   // `first + second`, or the largest size when that does not fit. A tree
   // that holds one error many times over has a message that may be longer
   // than any memory (64 joins of an error with itself); its size then stays
   // the largest, which no string can take, rather than wrapping round to a
   // small one that writing the message would overrun.
   static constexpr std::size_t size_sum(std::size_t first, std::size_t second) noexcept {
-    constexpr std::size_t largest = std::numeric_limits<std::size_t>::max();
+    constexpr std::size_t largest = SIZE_MAX;
     return second > largest - first ? largest : first + second;
   }
 
@@ -306,7 +278,7 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   // taken care of, and gives back its trace's blocks and its allocation.
   static ERROR_CHAIN_DETAIL_CORE void destroy(const Node* node) noexcept;
 
-  mutable std::atomic<std::size_t> references_{1};
+  mutable ReferenceCount references_;
   const TypeIdentity* type_;
   const Node* cause_;
   // Changed only while the node is being destroyed, by `destroy_tree`.

@@ -13,7 +13,6 @@
 // `Result<void>`, and pass `ERROR_CHAIN_TRY`.
 #pragma once
 
-#include <atomic>
 #include <exception>
 #include <new>
 #include <string>
@@ -25,6 +24,9 @@
 #include "error_chain/detail/abort.hpp"
 #include "error_chain/detail/address_of.hpp"
 #include "error_chain/detail/config.hpp"
+#if ERROR_CHAIN_DETAIL_CHECKED
+#include <atomic>
+#endif
 #include "error_chain/detail/node.hpp"
 #include "error_chain/detail/type_identity.hpp"
 #include "error_chain/source_location.hpp"

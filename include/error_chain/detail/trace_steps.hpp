@@ -10,10 +10,8 @@
 // memory is counted as unrecorded instead.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <new>
 
 #include "error_chain/detail/block_cache.hpp"
@@ -75,25 +73,7 @@ class TraceSteps {
   // that takes the place of `from`'s. A step that finds no room is counted
   // as unrecorded.
   template <class TakeRoom>
-  void record_copy_of(const TraceSteps& from, TakeRoom take_room) noexcept {
-    std::array<const TraceEntry*, kept_trace_steps> kept{};
-    std::size_t count = 0;
-    for (const TraceEntry* step = from.latest_; step != nullptr && count < kept.size();
-         step = step->earlier) {
-      kept.at(count++) = step;
-    }
-    while (count > 0) {
-      const TraceEntry& copied = *kept.at(--count);
-      void* const place = take_room();
-      if (place == nullptr) [[unlikely]] {
-        count_unrecorded_steps(count + 1);
-        return;
-      }
-      latest_ = ::new (place) TraceEntry{copied.file,        copied.function,        latest_,
-                                         copied.line,        copied.left_out_before, copied.number,
-                                         TraceEntry::in_room};
-    }
-  }
+  void record_copy_of(const TraceSteps& from, TakeRoom take_room) noexcept;
 
   // Gives back the trace's block, if it took one. Steps are read from the
   // latest on, so the block is given back after every later step in it.

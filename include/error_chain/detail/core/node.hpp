@@ -8,11 +8,18 @@
 
 #include "error_chain/detail/block_cache.hpp"
 #include "error_chain/detail/core/defined_once.hpp"
+#include "error_chain/detail/core/trace_steps.hpp"
 #include "error_chain/detail/node.hpp"
 #include "error_chain/detail/node_memory.hpp"
 #include "error_chain/trace.hpp"
 
 namespace error_chain::detail {
+
+void Node::record_steps_of(const Node& holder) const noexcept {
+  trace_.record_copy_of(holder.trace_, [this] {
+    return room_.take(this, sizeof(TraceEntry), alignof(TraceEntry));
+  });
+}
 
 void Node::give_up(const Node* node) noexcept {
   if (node->give_up_reference()) {

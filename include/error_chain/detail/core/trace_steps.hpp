@@ -3,6 +3,8 @@
 // (trace_steps.hpp).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -13,6 +15,27 @@
 #include "error_chain/trace.hpp"
 
 namespace error_chain::detail {
+
+template <class TakeRoom>
+void TraceSteps::record_copy_of(const TraceSteps& from, TakeRoom take_room) noexcept {
+  std::array<const TraceEntry*, kept_trace_steps> kept{};
+  std::size_t count = 0;
+  for (const TraceEntry* step = from.latest_; step != nullptr && count < kept.size();
+       step = step->earlier) {
+    kept.at(count++) = step;
+  }
+  while (count > 0) {
+    const TraceEntry& copied = *kept.at(--count);
+    void* const place = take_room();
+    if (place == nullptr) [[unlikely]] {
+      count_unrecorded_steps(count + 1);
+      return;
+    }
+    latest_ = ::new (place)
+        TraceEntry{copied.file,   copied.function,    latest_, copied.line, copied.left_out_before,
+                   copied.number, TraceEntry::in_room};
+  }
+}
 
 void TraceSteps::record_elsewhere(const TraceStep& step, std::uint8_t number) noexcept {
   const TraceEntry* const latest = latest_;
