@@ -34,8 +34,7 @@ template <class Wanted>
 const Node* find_in_tree(const Node* top, Wanted&& wanted) {
   if (top != nullptr && top->has_branches()) [[unlikely]] {
     using Test = std::remove_reference_t<Wanted>;
-    return find_in_branches(top, NodeTest{const_cast<void*>(static_cast<const void*>(
-                                              address_of(wanted))),  // NOLINT(*-const-cast)
+    return find_in_branches(top, NodeTest{static_cast<void*>(address_of(wanted)),
                                           [](void* test, const Node& node) -> bool {
                                             return (*static_cast<Test*>(test))(node);
                                           }});

@@ -9,6 +9,9 @@
 #include "error_chain/detail/block_cache.hpp"
 #include "error_chain/detail/core/defined_once.hpp"
 
+// Defined once in the library, or inline where the headers include them
+// (defined_once.hpp).
+// NOLINTBEGIN(misc-definitions-in-headers)
 namespace error_chain::detail {
 
 // The thread's kept block. Trivially destructible, so that it is there until
@@ -90,3 +93,4 @@ void give_back_block(void* block) noexcept {
 bool thread_is_ending() noexcept { return kept_block.closed; }
 
 }  // namespace error_chain::detail
+// NOLINTEND(misc-definitions-in-headers)

@@ -12,6 +12,9 @@
 #include "error_chain/detail/core/defined_once.hpp"
 #include "error_chain/format.hpp"
 
+// Defined once in the library, or inline where the headers include them
+// (defined_once.hpp).
+// NOLINTBEGIN(misc-definitions-in-headers)
 namespace error_chain::detail {
 
 std::size_t write_integer(char* out, std::uint64_t magnitude, bool negative,
@@ -20,9 +23,9 @@ std::size_t write_integer(char* out, std::uint64_t magnitude, bool negative,
   if (negative) {
     *at++ = '-';  // NOLINT(*-pointer-arithmetic)
   }
-  // NOLINTNEXTLINE(*-pointer-arithmetic): 20 characters hold any such number
-  const std::to_chars_result written =
-      std::to_chars(at, out + 20, magnitude, hexadecimal ? 16 : 10);
+  // 20 characters hold any such number, its sign included.
+  char* const end = out + 20;  // NOLINT(*-pointer-arithmetic)
+  const std::to_chars_result written = std::to_chars(at, end, magnitude, hexadecimal ? 16 : 10);
   return static_cast<std::size_t>(written.ptr - out);
 }
 
@@ -34,3 +37,4 @@ void append_pieces(std::string& out, std::string_view format, std::size_t litera
 }
 
 }  // namespace error_chain::detail
+// NOLINTEND(misc-definitions-in-headers)

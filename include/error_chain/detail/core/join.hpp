@@ -15,6 +15,9 @@
 #include "error_chain/source_location.hpp"
 #include "error_chain/wrap.hpp"
 
+// Defined once in the library, or inline where the headers include them
+// (defined_once.hpp).
+// NOLINTBEGIN(misc-definitions-in-headers)
 namespace error_chain::detail {
 
 AnyError join_errors(std::span<const AnyError> errors, SourceLocation where) {
@@ -65,3 +68,4 @@ AnyError join_errors(std::span<const AnyError> errors, SourceLocation where) {
 }
 
 }  // namespace error_chain::detail
+// NOLINTEND(misc-definitions-in-headers)

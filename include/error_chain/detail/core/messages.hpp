@@ -13,6 +13,9 @@
 #include "error_chain/detail/node.hpp"
 #include "error_chain/detail/node_memory.hpp"
 
+// Defined once in the library, or inline where the headers include them
+// (defined_once.hpp).
+// NOLINTBEGIN(misc-definitions-in-headers)
 namespace error_chain {
 
 namespace detail {
@@ -161,3 +164,4 @@ void AnyError::append_message(std::string& out) const {
 }
 
 }  // namespace error_chain
+// NOLINTEND(misc-definitions-in-headers)

@@ -13,12 +13,14 @@
 #include "error_chain/detail/node_memory.hpp"
 #include "error_chain/trace.hpp"
 
+// Defined once in the library, or inline where the headers include them
+// (defined_once.hpp).
+// NOLINTBEGIN(misc-definitions-in-headers)
 namespace error_chain::detail {
 
 void Node::record_steps_of(const Node& holder) const noexcept {
-  trace_.record_copy_of(holder.trace_, [this] {
-    return room_.take(this, sizeof(TraceEntry), alignof(TraceEntry));
-  });
+  trace_.record_copy_of(
+      holder.trace_, [this] { return room_.take(this, sizeof(TraceEntry), alignof(TraceEntry)); });
 }
 
 void Node::give_up(const Node* node) noexcept {
@@ -112,3 +114,4 @@ const Node* pass_up_shared(const Node* shared, const TraceStep& step) noexcept {
 }
 
 }  // namespace error_chain::detail
+// NOLINTEND(misc-definitions-in-headers)

@@ -22,6 +22,9 @@
 #include "error_chain/detail/node.hpp"
 #include "error_chain/render.hpp"
 
+// Defined once in the library, or inline where the headers include them
+// (defined_once.hpp).
+// NOLINTBEGIN(misc-definitions-in-headers)
 namespace error_chain {
 
 namespace detail {
@@ -201,3 +204,4 @@ std::string render(const AnyError& error) {
 }
 
 }  // namespace error_chain
+// NOLINTEND(misc-definitions-in-headers)

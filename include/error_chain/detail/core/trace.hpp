@@ -8,12 +8,15 @@
 #include "error_chain/detail/core/defined_once.hpp"
 #include "error_chain/trace.hpp"
 
+// Defined once in the library, or inline where the headers include them
+// (defined_once.hpp).
+// NOLINTBEGIN(misc-definitions-in-headers)
 namespace error_chain {
 
 namespace detail {
 
-ERROR_CHAIN_DETAIL_CORE_VARIABLE thread_local std::size_t unrecorded_steps =
-    0;  // NOLINT(*-avoid-non-const-global-variables)
+// NOLINTNEXTLINE(*-avoid-non-const-global-variables): a count
+ERROR_CHAIN_DETAIL_CORE_VARIABLE thread_local std::size_t unrecorded_steps = 0;
 
 void count_unrecorded_steps(std::size_t steps) noexcept { unrecorded_steps += steps; }
 
@@ -22,3 +25,4 @@ void count_unrecorded_steps(std::size_t steps) noexcept { unrecorded_steps += st
 std::size_t unrecorded_trace_steps() noexcept { return detail::unrecorded_steps; }
 
 }  // namespace error_chain
+// NOLINTEND(misc-definitions-in-headers)

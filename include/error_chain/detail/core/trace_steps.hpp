@@ -14,6 +14,9 @@
 #include "error_chain/detail/trace_steps.hpp"
 #include "error_chain/trace.hpp"
 
+// Defined once in the library, or inline where the headers include them
+// (defined_once.hpp).
+// NOLINTBEGIN(misc-definitions-in-headers)
 namespace error_chain::detail {
 
 template <class TakeRoom>
@@ -64,3 +67,4 @@ void TraceSteps::replace_latest(const TraceStep& step) noexcept {
 }
 
 }  // namespace error_chain::detail
+// NOLINTEND(misc-definitions-in-headers)

@@ -24,6 +24,9 @@
 #include "error_chain/detail/node.hpp"
 #include "error_chain/detail/tree_walk.hpp"
 
+// Defined once in the library, or inline where the headers include them
+// (defined_once.hpp).
+// NOLINTBEGIN(misc-definitions-in-headers)
 namespace error_chain::detail {
 
 // A place in a walk to come back to: the next of an error's further causes,
@@ -249,3 +252,4 @@ const Node* find_in_branches(const Node* top, NodeTest wanted) {
 }
 
 }  // namespace error_chain::detail
+// NOLINTEND(misc-definitions-in-headers)

@@ -15,6 +15,9 @@
 #include "error_chain/format.hpp"
 #include "error_chain/wrap.hpp"
 
+// Defined once in the library, or inline where the headers include them
+// (defined_once.hpp).
+// NOLINTBEGIN(misc-definitions-in-headers)
 namespace error_chain::detail {
 
 WrapPieces WrapText::place(char* out) const {
@@ -86,3 +89,4 @@ AnyError wrap_shared(const AnyError& cause, const WrapText& text) {
 }
 
 }  // namespace error_chain::detail
+// NOLINTEND(misc-definitions-in-headers)
