@@ -269,7 +269,7 @@ class ValueText {
   // the entries for its causes past the first.
   [[nodiscard]] std::size_t end_at(std::size_t text_at) const noexcept {
     const std::size_t text_end = text_at + own_size_;
-    return causes_ < 2 ? text_end : further_at(text_at) + causes_ * sizeof(FurtherCause);
+    return causes_ < 2 ? text_end : further_at(text_at) + further_cause_bytes(causes_);
   }
 
   // Where the entries for the causes past the first go.
@@ -350,7 +350,7 @@ class ValueNode final : public Node {
   // the causes it shared are given up and its value destroyed, and the
   // caller frees its memory.
   void link_causes_of_value(std::size_t count, void* further) {
-    SharedCauses shared(*this, static_cast<FurtherCause*>(further));
+    SharedCauses shared(*this, further);
     for (const AnyError& cause : value_.causes()) {
       if (cause && shared.count() < count) {
         shared.add(NodeAccess::share(cause));
@@ -373,8 +373,7 @@ class ValueNode final : public Node {
   // value.
   class SharedCauses {
    public:
-    SharedCauses(ValueNode& node, FurtherCause* further) noexcept
-        : node_(node), further_(further) {}
+    SharedCauses(ValueNode& node, void* further) noexcept : node_(node), further_(further) {}
     SharedCauses(const SharedCauses&) = delete;
     SharedCauses& operator=(const SharedCauses&) = delete;
     SharedCauses(SharedCauses&&) = delete;
@@ -384,39 +383,38 @@ class ValueNode final : public Node {
         return;
       }
       release(first_);
-      for (std::size_t entry = 0; entry + 1 < count_; ++entry) {
-        release(further_[entry].cause);  // NOLINT(*-pointer-arithmetic)
+      for (std::size_t entry = 0; entry < further_.count(); ++entry) {
+        release(further_.cause_at(entry));
       }
       node_.destroy_held_value();
     }
 
-    [[nodiscard]] std::size_t count() const noexcept { return count_; }
+    [[nodiscard]] std::size_t count() const noexcept {
+      return first_ == nullptr ? 0 : 1 + further_.count();
+    }
 
     // Takes over one reference to `cause`, the next.
     void add(const Node* cause) noexcept {
-      if (count_ == 0) {
+      if (first_ == nullptr) {
         first_ = cause;
       } else {
-        ::new (further_ + (count_ - 1)) FurtherCause{cause, {}};  // NOLINT(*-pointer-arithmetic)
+        further_.add(cause, {});
       }
-      ++count_;
     }
 
     // Hands the references over to the node.
     void link() noexcept {
       node_.link_cause(first_);
-      if (count_ >= 2) {
-        ::new (further_ + (count_ - 1)) FurtherCause{nullptr, {}};  // NOLINT(*-pointer-arithmetic)
-        node_.link_further_causes(further_);
+      if (further_.count() > 0) {
+        node_.link_further_causes(further_.finish());
       }
       linked_ = true;
     }
 
    private:
     ValueNode& node_;
-    FurtherCause* further_;
+    FurtherCauseWriter further_;
     const Node* first_ = nullptr;
-    std::size_t count_ = 0;
     bool linked_ = false;
   };
 

@@ -238,7 +238,7 @@ template <std::size_t Causes, class... Operands>
 AnyError wrap_several(const WrapText& text, Operands&&... operands) {
   const std::size_t further_at =
       aligned(sizeof(WrapNode) + text.own_bytes(), alignof(FurtherCause));
-  NodeMemory memory(further_at + Causes * sizeof(FurtherCause), true,
+  NodeMemory memory(further_at + further_cause_bytes(Causes), true,
                     __STDCPP_DEFAULT_NEW_ALIGNMENT__);
   char* const own = memory.at(sizeof(WrapNode));
   const SeveralCausesSink<Causes> placed = text.write(SeveralCausesSink<Causes>{own, own});
@@ -273,11 +273,10 @@ AnyError wrap_several(const WrapText& text, Operands&&... operands) {
     return std::string_view(own + from, to - from);  // NOLINT(*-pointer-arithmetic)
   };
   const auto end = static_cast<std::size_t>(placed.out - own);
-  char* const further = memory.at(further_at);
+  FurtherCauseWriter further(memory.at(further_at));
   const Node* first = nullptr;
   std::size_t first_at = end;
   std::size_t text_from = 0;
-  std::size_t placed_further = 0;
   for (std::size_t cause = 0; cause < Causes; ++cause) {
     if (!causes.at(cause)) {
       continue;
@@ -288,24 +287,17 @@ AnyError wrap_several(const WrapText& text, Operands&&... operands) {
       first = node;
       first_at = at;
     } else {
-      // NOLINTNEXTLINE(*-pointer-arithmetic)
-      ::new (further + placed_further * sizeof(FurtherCause))
-          FurtherCause{node, piece(text_from, at)};
-      ++placed_further;
+      further.add(node, piece(text_from, at));
     }
     text_from = at;
   }
   const WrapPieces pieces{piece(0, first_at), piece(first == nullptr ? end : text_from, end)};
   const Node* node = nullptr;
-  if (placed_further == 0) {
+  if (further.count() == 0) {
     node = make_wrap_node(memory, 0, pieces, text.where(), first);
   } else {
-    // NOLINTNEXTLINE(*-pointer-arithmetic)
-    ::new (further + placed_further * sizeof(FurtherCause)) FurtherCause{nullptr, {}};
-    // NOLINTNEXTLINE(*-reinterpret-cast): the entries were placed there just above
-    const auto* const entries = reinterpret_cast<const FurtherCause*>(further);
     node = ::new (memory.at(0))  // NOLINT(cppcoreguidelines-owning-memory)
-        WrapNode(pieces, text.where(), memory.allocation_at(0), first, entries);
+        WrapNode(pieces, text.where(), memory.allocation_at(0), first, further.finish());
   }
   node->keep_room(memory.hand_over());
   return NodeAccess::adopt(node);

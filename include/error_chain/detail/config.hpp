@@ -61,6 +61,9 @@
 #define ERROR_CHAIN_DETAIL_HOT [[gnu::hot]]
 #define ERROR_CHAIN_DETAIL_NOINLINE [[gnu::noinline]]
 #endif
+#if __has_cpp_attribute(gnu::flatten)
+#define ERROR_CHAIN_DETAIL_FLATTEN [[gnu::flatten]]
+#endif
 #endif
 
 // The builtins that stand in for <memory>'s `std::addressof` and
@@ -134,6 +137,9 @@
 #define ERROR_CHAIN_DETAIL_COLD
 #define ERROR_CHAIN_DETAIL_HOT
 #define ERROR_CHAIN_DETAIL_NOINLINE
+#endif
+#ifndef ERROR_CHAIN_DETAIL_FLATTEN
+#define ERROR_CHAIN_DETAIL_FLATTEN
 #endif
 #ifndef ERROR_CHAIN_DETAIL_BUILTIN_ADDRESSOF
 #define ERROR_CHAIN_DETAIL_BUILTIN_ADDRESSOF 0

@@ -37,10 +37,90 @@ class Node;
 
 // A cause of an error after its first, and the text its message writes
 // before that cause's message. An error with several causes keeps these in
-// its allocation, in order, ended by one whose `cause` is null.
+// its allocation, in order, ended by one whose `cause` is null:
+// `FurtherCauseWriter` writes them, `FurtherCauses` reads them, and a walk
+// that keeps its place among them steps on with `next_further_cause`.
 struct FurtherCause {
   const Node* cause;
   std::string_view text_before;
+};
+
+// The entry after `entry`, which must not be the end.
+[[nodiscard]] constexpr const FurtherCause* next_further_cause(const FurtherCause* entry) noexcept {
+  return entry + 1;  // NOLINT(*-pointer-arithmetic)
+}
+
+// The bytes that the entries of an error with `causes` causes take: one for
+// each after the first, and the end.
+[[nodiscard]] constexpr std::size_t further_cause_bytes(std::size_t causes) noexcept {
+  return causes * sizeof(FurtherCause);
+}
+
+// The entries from `first` to the end, for a range-for.
+class FurtherCauses {
+ public:
+  constexpr explicit FurtherCauses(const FurtherCause* first) noexcept : first_(first) {}
+
+  struct End {};
+  class Iterator {
+   public:
+    constexpr explicit Iterator(const FurtherCause* at) noexcept : at_(at) {}
+    [[nodiscard]] constexpr const FurtherCause& operator*() const noexcept { return *at_; }
+    constexpr Iterator& operator++() noexcept {
+      at_ = next_further_cause(at_);
+      return *this;
+    }
+    [[nodiscard]] constexpr bool operator==(End /*end*/) const noexcept {
+      return at_->cause == nullptr;
+    }
+
+   private:
+    const FurtherCause* at_;
+  };
+
+  [[nodiscard]] constexpr Iterator begin() const noexcept { return Iterator(first_); }
+  [[nodiscard]] static constexpr End end() noexcept { return {}; }
+
+ private:
+  const FurtherCause* first_;
+};
+
+// Writes the entries of an error being made, one cause after another, into
+// memory of its allocation with room for `further_cause_bytes` of them.
+class FurtherCauseWriter {
+ public:
+  explicit FurtherCauseWriter(void* memory) noexcept : memory_(static_cast<char*>(memory)) {}
+
+  // Adds `cause`, whose reference the error will take over, after those
+  // added before.
+  void add(const Node* cause, std::string_view text_before) noexcept {
+    ::new (memory_ + count_ * sizeof(FurtherCause))  // NOLINT(*-pointer-arithmetic)
+        FurtherCause{cause, text_before};
+    ++count_;
+  }
+
+  // How many were added.
+  [[nodiscard]] std::size_t count() const noexcept { return count_; }
+
+  // The cause added as the `index`th, from 0.
+  [[nodiscard]] const Node* cause_at(std::size_t index) const noexcept {
+    return entries()[index].cause;  // NOLINT(*-pointer-arithmetic)
+  }
+
+  // Ends the entries, and gives the first, for the error to link to.
+  [[nodiscard]] const FurtherCause* finish() noexcept {
+    add(nullptr, {});
+    return entries();
+  }
+
+ private:
+  [[nodiscard]] const FurtherCause* entries() const noexcept {
+    // NOLINTNEXTLINE(*-reinterpret-cast): the entries were placed there by `add`
+    return reinterpret_cast<const FurtherCause*>(memory_);
+  }
+
+  char* memory_;
+  std::size_t count_ = 0;
 };
 
 // What a node holds besides its texts, for its constructor: whether the
@@ -227,10 +307,10 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   constexpr void link_further_causes(const FurtherCause* further) noexcept {
     further_causes_ = further;
     has_branches_ = true;
-    for (; further->cause != nullptr; ++further) {  // NOLINT(*-pointer-arithmetic)
-      message_size_ =
-          size_sum(message_size_, size_sum(further->text_before.size(),
-                                           message_is_whole_ ? 0 : further->cause->message_size_));
+    for (const FurtherCause& entry : FurtherCauses(further)) {
+      message_size_ = size_sum(
+          message_size_,
+          size_sum(entry.text_before.size(), message_is_whole_ ? 0 : entry.cause->message_size_));
     }
   }
 

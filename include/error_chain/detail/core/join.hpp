@@ -36,14 +36,11 @@ AnyError join_errors(std::span<const AnyError> errors, SourceLocation where) {
   }
   const std::size_t causes_at = aligned(sizeof(WrapNode), alignof(FurtherCause));
   // A join is seldom wrapped more than once, so its allocation keeps no room
-  // for wraps to grow in: a tree of joins costs no more than its nodes. It
-  // holds the causes after the first, and the entry that ends them.
-  NodeMemory memory(causes_at + count * sizeof(FurtherCause), false,
+  // for wraps to grow in: a tree of joins costs no more than its nodes.
+  NodeMemory memory(causes_at + further_cause_bytes(count), false,
                     __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-  char* const causes = memory.at(causes_at);
+  FurtherCauseWriter further(memory.at(causes_at));
   const Node* first = nullptr;
-  std::size_t placed = 0;
-  // NOLINTBEGIN(*-pointer-arithmetic)
   for (const AnyError& error : errors) {
     if (!error) {
       continue;
@@ -52,17 +49,12 @@ AnyError join_errors(std::span<const AnyError> errors, SourceLocation where) {
     if (first == nullptr) {
       first = node;
     } else {
-      ::new (causes + placed * sizeof(FurtherCause)) FurtherCause{node, "\n"};
-      ++placed;
+      further.add(node, "\n");
     }
   }
-  ::new (causes + placed * sizeof(FurtherCause)) FurtherCause{nullptr, {}};
-  // NOLINTEND(*-pointer-arithmetic)
-  // NOLINTNEXTLINE(*-reinterpret-cast): the causes were placed there just above
-  const auto* const further = reinterpret_cast<const FurtherCause*>(causes);
   // The node owns its memory from here on; `release` gives it back.
   const Node* const node = ::new (memory.at(0))  // NOLINT(cppcoreguidelines-owning-memory)
-      WrapNode({}, where, memory.allocation_at(0), first, further);
+      WrapNode({}, where, memory.allocation_at(0), first, further.finish());
   node->keep_room(memory.hand_over());
   return NodeAccess::adopt(node);
 }

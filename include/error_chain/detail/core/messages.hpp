@@ -73,7 +73,7 @@ void place_tree_message(const Node* top, Place& place) {
       next = cause.cause;
       next_at = waiting.offset + cause.text_before.size();
       waiting.offset = next_at + next->message_size();
-      ++waiting.next;  // NOLINT(*-pointer-arithmetic)
+      waiting.next = next_further_cause(waiting.next);
       if (waiting.next->cause == nullptr) {
         pending.pop();
       }

@@ -56,7 +56,7 @@ void Node::destroy_tree(const Node* top) noexcept {
       waiting = const_cast<Node*>(done->cause_);  // NOLINT(*-const-cast)
       destroy(done);
     } else {
-      waiting->further_causes_ = further + 1;  // NOLINT(*-pointer-arithmetic)
+      waiting->further_causes_ = next_further_cause(further);
       node = further->cause->give_up_reference() ? further->cause : nullptr;
     }
   }

@@ -120,8 +120,8 @@ void for_each_piece_of_line(const Node& node, const Node& passed_up_in, std::siz
   if (!node.message_is_whole()) {
     write("%w");
     if (const FurtherCause* further = node.further_causes(); further != nullptr) {
-      for (; further->cause != nullptr; ++further) {  // NOLINT(*-pointer-arithmetic)
-        write_text_on_one_line(further->text_before, write);
+      for (const FurtherCause& entry : FurtherCauses(further)) {
+        write_text_on_one_line(entry.text_before, write);
         write("%w");
       }
     }

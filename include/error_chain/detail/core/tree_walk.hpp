@@ -214,7 +214,7 @@ class TreeWalk {
     const Node* const next = pending.next->cause;
     depth_ = pending.depth + 1;
     starts_branch_ = true;
-    ++pending.next;  // NOLINT(*-pointer-arithmetic)
+    pending.next = next_further_cause(pending.next);
     if (pending.next->cause == nullptr) {
       pending_.pop();
     }
@@ -244,7 +244,7 @@ const Node* find_in_branches(const Node* top, NodeTest wanted) {
     }
     const FurtherCause*& next = pending.top();
     node = next->cause;
-    ++next;  // NOLINT(*-pointer-arithmetic)
+    next = next_further_cause(next);
     if (next->cause == nullptr) {
       pending.pop();
     }

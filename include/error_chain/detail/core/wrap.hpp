@@ -75,7 +75,7 @@ AnyError wrap_in_new_allocation(const WrapText& text, bool grows, TakeCause take
   return NodeAccess::adopt(node);
 }
 
-AnyError wrap_shared(AnyError&& cause, const WrapText& text) {
+ERROR_CHAIN_DETAIL_FLATTEN AnyError wrap_shared(AnyError&& cause, const WrapText& text) {
   if (const Node* grown = grow_in_place(NodeAccess::node(cause), text)) {
     static_cast<void>(NodeAccess::take(std::move(cause)));
     return NodeAccess::adopt(grown);
