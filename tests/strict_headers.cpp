@@ -37,6 +37,7 @@
 #include "error_chain/detail/trace_steps.hpp"
 #include "error_chain/detail/tree_walk.hpp"
 #include "error_chain/detail/type_identity.hpp"
+#include "error_chain/detail/wrap_text.hpp"
 #include "error_chain/error.hpp"
 #include "error_chain/error_exception.hpp"
 #include "error_chain/exception.hpp"

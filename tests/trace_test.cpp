@@ -14,6 +14,7 @@
 #include "error_chain/render.hpp"
 #include "error_chain/result.hpp"
 #include "error_chain/trace.hpp"
+#include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
 #include "trace_off.hpp"
 

@@ -29,7 +29,6 @@
 #include "error_chain/detail/node_memory.hpp"
 #include "error_chain/detail/type_identity.hpp"
 #include "error_chain/source_location.hpp"
-#include "error_chain/wrap.hpp"
 
 namespace error_chain {
 

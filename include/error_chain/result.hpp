@@ -60,13 +60,13 @@
 #include "error_chain/any_error.hpp"
 #include "error_chain/detail/result_constraints.hpp"
 #include "error_chain/detail/result_storage.hpp"
+#include "error_chain/detail/wrap_text.hpp"
 #include "error_chain/error.hpp"
 #include "error_chain/error_exception.hpp"
 #include "error_chain/format.hpp"
 #include "error_chain/source_location.hpp"
 #include "error_chain/trace.hpp"
 #include "error_chain/try.hpp"
-#include "error_chain/wrap.hpp"
 
 namespace error_chain {
 
