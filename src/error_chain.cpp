@@ -12,6 +12,7 @@
 #include "error_chain/detail/core/messages.hpp"
 #include "error_chain/detail/core/node.hpp"
 #include "error_chain/detail/core/render.hpp"
+#include "error_chain/detail/core/system_error.hpp"
 #include "error_chain/detail/core/trace.hpp"
 #include "error_chain/detail/core/trace_steps.hpp"
 #include "error_chain/detail/core/tree_walk.hpp"

@@ -56,11 +56,11 @@ class SystemError {
   // name ("future: Broken promise"), as the message alone may not say where it
   // came from. A code of 0 means that no error was reported, and says so, in
   // place of a "Success" that would read as a contradiction in a log.
-  [[nodiscard]] std::string Error() const;
+  [[nodiscard]] ERROR_CHAIN_DETAIL_CORE std::string Error() const;
 
   // The same as `target` when `target` is a `SystemError` with an equal code:
   // the same value in the same category.
-  [[nodiscard]] bool Is(const AnyError& target) const noexcept;
+  [[nodiscard]] ERROR_CHAIN_DETAIL_CORE bool Is(const AnyError& target) const noexcept;
 
   // Equal when their codes are.
   friend bool operator==(const SystemError&, const SystemError&) = default;
@@ -72,43 +72,16 @@ class SystemError {
 // Whether some error along the chain of `error` holds a code equivalent to
 // `condition`, as `std::error_code == std::error_condition` decides. Throws
 // `std::bad_alloc` as `first_in_chain` does.
-[[nodiscard]] bool has_condition(const AnyError& error, const std::error_condition& condition);
+[[nodiscard]] ERROR_CHAIN_DETAIL_CORE bool has_condition(const AnyError& error,
+                                                         const std::error_condition& condition);
 
 // The code of the first `SystemError` along the chain of `error`, or a default
 // (zero, "no error") code when there is none. Throws `std::bad_alloc` as
 // `first_in_chain` does.
-[[nodiscard]] std::error_code first_error_code(const AnyError& error);
-
-// ---------------------------------------------------------------------------
-
-inline std::string SystemError::Error() const {
-  if (!code_) {
-    return error_chain::format("no error was reported (%s code 0)", code_.category().name());
-  }
-  const std::error_category& category = code_.category();
-  if (category == std::generic_category() || category == std::system_category()) {
-    return code_.message();
-  }
-  // Qualified: with a std::string operand, an unqualified call would also find
-  // std::format, which takes this format for one without fields.
-  return error_chain::format("%s: %s", category.name(), code_.message());
-}
-
-inline bool SystemError::Is(const AnyError& target) const noexcept {
-  const detail::Node* node = detail::seen_through(detail::NodeAccess::node(target));
-  return node != nullptr && node->has_type<SystemError>() &&
-         detail::value_in<SystemError>(*node).code_ == code_;
-}
-
-inline bool has_condition(const AnyError& error, const std::error_condition& condition) {
-  return first_in_chain_if<SystemError>(error, [&condition](const SystemError& system) {
-           return system.code() == condition;
-         }) != nullptr;
-}
-
-inline std::error_code first_error_code(const AnyError& error) {
-  const auto* found = first_in_chain<SystemError>(error);
-  return found == nullptr ? std::error_code() : found->code();
-}
+[[nodiscard]] ERROR_CHAIN_DETAIL_CORE std::error_code first_error_code(const AnyError& error);
 
 }  // namespace error_chain
+
+#if ERROR_CHAIN_DETAIL_HEADER_ONLY
+#include "error_chain/detail/core/system_error.hpp"
+#endif
