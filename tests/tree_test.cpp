@@ -200,6 +200,63 @@ TEST(Join, TakesPlainValuesMadeWhereItIsCalled) {
   EXPECT_EQ(render(joined), "%w\\n%w" + at + "- other" + at + "- 0 problems" + at);
 }
 
+// Ranges as a range-for reads them: with `begin` and `end` found by
+// argument-dependent lookup, and a view whose `data()` and `size()` are not
+// what it walks (every other error, here), which only its iterators tell.
+namespace ranges {
+struct Listed {
+  std::vector<AnyError> errors;
+};
+std::vector<AnyError>::const_iterator begin(const Listed& listed) { return listed.errors.begin(); }
+std::vector<AnyError>::const_iterator end(const Listed& listed) { return listed.errors.end(); }
+
+struct EveryOther {
+  std::vector<AnyError> errors;
+  struct Iterator {
+    const AnyError* at;
+    const AnyError& operator*() const { return *at; }
+    Iterator& operator++() {
+      at += 2;  // NOLINT(*-pointer-arithmetic)
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return at < other.at; }
+  };
+  [[nodiscard]] Iterator begin() const { return {errors.data()}; }
+  [[nodiscard]] Iterator end() const { return {errors.data() + errors.size()}; }  // NOLINT
+  [[nodiscard]] const AnyError* data() const { return errors.data(); }
+  [[nodiscard]] std::size_t size() const { return errors.size(); }
+};
+
+// No `++` on its iterator: not a range, so `join` does not take it.
+struct Unwalkable {
+  struct Iterator {
+    const AnyError& operator*() const;
+    bool operator!=(const Iterator& other) const;
+  };
+  [[nodiscard]] Iterator begin() const;
+  [[nodiscard]] Iterator end() const;
+};
+}  // namespace ranges
+
+template <class Range>
+concept joinable = requires(const Range& range) {
+  join(range);
+};
+
+TEST(Join, ReadsARangeAsARangeForDoes) {
+  const AnyError a = wrap("a%w", AnyError());
+  const AnyError b = wrap("b%w", AnyError());
+  const AnyError c = wrap("c%w", AnyError());
+  EXPECT_EQ(join(ranges::Listed{{a, b}}).Error(), "a\nb");
+  EXPECT_EQ(join(ranges::EveryOther{{a, b, c}}).Error(), "a\nc");
+  static_assert(joinable<ranges::Listed> && !joinable<ranges::Unwalkable>);
+  // Plain values in a range become errors made where `join` is called.
+  const int line = __LINE__ + 1;
+  const AnyError joined = join(std::vector<Other>(2));
+  const std::string at = " at " + std::string(__FILE__) + ":" + std::to_string(line) + "\n";
+  EXPECT_EQ(render(joined), "%w\\n%w" + at + "- other" + at + "- other" + at);
+}
+
 TEST(Join, CausesAreTheVeryErrorsGiven) {
   const AnyError first = Other{};
   const AnyError second = Other{};

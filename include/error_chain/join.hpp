@@ -39,22 +39,46 @@ concept join_operand = std::same_as<std::remove_cvref_t<Operand>, AnyError> ||
     detail::error_other_than_any<std::remove_cvref_t<Operand>>;
 
 namespace detail {
-// A range whose elements are errors, read through `std::begin` and
+// The start and end of a range as a range-for finds them: its members, or
+// functions that argument-dependent lookup finds, or `std::begin` and
 // `std::end`, which <string> declares as well as <iterator>.
+namespace range_access {
+using std::begin;
+using std::end;
+template <class Range>
+auto begin_of(const Range& range) -> decltype(begin(range)) {
+  return begin(range);
+}
+template <class Range>
+auto end_of(const Range& range) -> decltype(end(range)) {
+  return end(range);
+}
+}  // namespace range_access
+
+// A range that a range-for walks, whose elements are errors.
 template <class Errors>
-concept range_of_errors = requires(const Errors& errors) {
-  { *std::begin(errors) } -> std::convertible_to<const AnyError&>;
-  std::begin(errors) != std::end(errors);
+concept range_of_errors = requires(const Errors& errors,
+                                   decltype(range_access::begin_of(errors)) at) {
+  { *at } -> std::convertible_to<const AnyError&>;
+  ++at;
+  at != range_access::end_of(errors);
 };
 
-// Such a range that keeps its errors one after another, as `AnyError`s.
+// The ranges that are known to keep their `AnyError`s one after another.
 template <class Errors>
-concept contiguous_errors = requires(const Errors& errors) {
-  { std::data(errors) } -> std::convertible_to<const AnyError*>;
-  { std::size(errors) } -> std::convertible_to<std::size_t>;
-}
-&&std::is_same_v<std::remove_cvref_t<decltype(*std::data(std::declval<const Errors&>()))>,
-                 AnyError>;
+inline constexpr bool errors_in_a_row = false;
+template <class Allocator>
+inline constexpr bool errors_in_a_row<std::vector<AnyError, Allocator>> = true;
+template <std::size_t Size>
+inline constexpr bool errors_in_a_row<std::array<AnyError, Size>> = true;
+template <std::size_t Size>
+inline constexpr bool errors_in_a_row<AnyError[Size]> = true;
+template <std::size_t Extent>
+inline constexpr bool errors_in_a_row<std::span<AnyError, Extent>> = true;
+template <std::size_t Extent>
+inline constexpr bool errors_in_a_row<std::span<const AnyError, Extent>> = true;
+template <>
+inline constexpr bool errors_in_a_row<std::initializer_list<AnyError>> = true;
 
 // The error an operand of `join` stands for, shared rather than taken: an
 // `AnyError` passed as an rvalue is given up only once the join is made, so
@@ -149,14 +173,19 @@ AnyError join(JoinOperand first, Operands&&... rest) {
 
 template <class Errors>
 requires detail::range_of_errors<Errors> AnyError join(const Errors& errors, SourceLocation where) {
-  if constexpr (detail::contiguous_errors<Errors>) {
+  if constexpr (detail::errors_in_a_row<Errors>) {
     return detail::join_errors(std::span<const AnyError>(std::data(errors), std::size(errors)),
                                where);
   } else {
-    // Any other range is read once into handles of its own.
+    // Any other range is read once into handles of its own; a plain value
+    // becomes an error made where `join` is called.
     std::vector<AnyError> held;
     for (auto&& error : errors) {
-      held.emplace_back(error);
+      if constexpr (detail::error_other_than_any<std::remove_cvref_t<decltype(error)>>) {
+        held.push_back(AnyError(error, where));
+      } else {
+        held.push_back(static_cast<const AnyError&>(error));
+      }
     }
     return detail::join_errors(held, where);
   }

@@ -115,6 +115,14 @@
 #define ERROR_CHAIN_DETAIL_NO_NULL_CHECK __attribute__((no_sanitize("null")))
 #endif
 
+// Weak references to the entry points of the sanitizers that look for uses
+// after free, which are null in a program without them: so that a compiled
+// core built without a sanitizer still keeps no block in a program built
+// with one (block_cache.hpp).
+#if defined(__ELF__) && defined(__GNUC__)
+#define ERROR_CHAIN_DETAIL_SANITIZER_PROBE 1
+#endif
+
 // The gdb printers go into an ELF section of the program; other object
 // formats have none for them. `ERROR_CHAIN_NO_GDB_PRINTERS` leaves them out.
 #if defined(__ELF__) && !defined(ERROR_CHAIN_NO_GDB_PRINTERS)
@@ -154,6 +162,9 @@
 #ifndef ERROR_CHAIN_DETAIL_SINGLE_THREADED_FLAG
 #define ERROR_CHAIN_DETAIL_SINGLE_THREADED_FLAG 0
 #endif
+#ifndef ERROR_CHAIN_DETAIL_SANITIZER_PROBE
+#define ERROR_CHAIN_DETAIL_SANITIZER_PROBE 0
+#endif
 #ifndef ERROR_CHAIN_DETAIL_ATOMIC_BUILTINS
 #define ERROR_CHAIN_DETAIL_ATOMIC_BUILTINS 0
 #endif
@@ -169,11 +180,12 @@
 #endif
 
 // Whether each thread keeps its last block for its next error. Not where
-// `ERROR_CHAIN_NO_BLOCK_CACHE` is defined, nor under the address and memory
-// sanitizers: a block kept for reuse would hide from them a use after it was
-// given back. Nor with g++ on Windows, whose emulated thread-local storage is
-// freed before a thread's thread_local objects are destroyed: the keeper that
-// gives the block back would find none, and the block would leak.
+// `ERROR_CHAIN_NO_BLOCK_CACHE` is defined where the core is compiled, nor
+// under the address and memory sanitizers: a block kept for reuse would hide
+// from them a use after it was given back (a program built with them is also
+// told at run time, for a core built without them). Nor with g++ on Windows, whose emulated
+// thread-local storage is freed before a thread's thread_local objects are destroyed: the keeper
+// that gives the block back would find none, and the block would leak.
 #if defined(ERROR_CHAIN_NO_BLOCK_CACHE) || defined(__SANITIZE_ADDRESS__) || \
     (defined(_WIN32) && defined(__GNUC__) && !defined(__clang__))
 #define ERROR_CHAIN_DETAIL_KEEPS_BLOCKS 0

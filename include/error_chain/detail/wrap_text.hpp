@@ -104,3 +104,9 @@ ERROR_CHAIN_DETAIL_CORE AnyError wrap_shared(AnyError&& cause, const WrapText& t
 ERROR_CHAIN_DETAIL_CORE AnyError wrap_shared(const AnyError& cause, const WrapText& text);
 
 }  // namespace error_chain::detail
+
+// The core's definitions of the wrap need the wrap's node, which wrap.hpp
+// declares, and include them.
+#if ERROR_CHAIN_DETAIL_HEADER_ONLY
+#include "error_chain/wrap.hpp"
+#endif

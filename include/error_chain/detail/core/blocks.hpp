@@ -14,6 +14,32 @@
 // NOLINTBEGIN(misc-definitions-in-headers)
 namespace error_chain::detail {
 
+#if ERROR_CHAIN_DETAIL_SANITIZER_PROBE
+// Defined by the runtimes of the address, memory and hardware-assisted
+// address sanitizers.
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
+extern "C" {
+[[gnu::weak]] void __asan_init();
+[[gnu::weak]] void __msan_init();
+[[gnu::weak]] void __hwasan_init();
+}
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
+#endif
+
+// Whether the thread keeps blocks: as the core was built, and not in a
+// program that runs a sanitizer that looks for uses after free, even when
+// the core was built without it.
+inline bool blocks_are_kept() noexcept {
+  if constexpr (!keeps_blocks) {
+    return false;
+  }
+#if ERROR_CHAIN_DETAIL_SANITIZER_PROBE
+  return __asan_init == nullptr && __msan_init == nullptr && __hwasan_init == nullptr;
+#else
+  return true;
+#endif
+}
+
 // The thread's kept block. Trivially destructible, so that it is there until
 // the thread is gone: errors that static objects hold are dropped after the
 // thread's own objects are destroyed.
@@ -56,7 +82,7 @@ inline void stand_keeper_by() {
 // objects are gone (from a static object's destructor, say), and a keeper
 // made then would never be destroyed.
 inline void* take_kept_block() noexcept {
-  if constexpr (keeps_blocks) {
+  if (blocks_are_kept()) {
     KeptBlock& kept = kept_block;
     if (void* block = std::exchange(kept.block, nullptr)) {
       return block;
@@ -80,7 +106,7 @@ void* take_block(std::nothrow_t /*unused*/) noexcept {
 }
 
 void give_back_block(void* block) noexcept {
-  if constexpr (keeps_blocks) {
+  if (blocks_are_kept()) {
     KeptBlock& kept = kept_block;
     if (kept.block == nullptr && kept.keeper_stands_by && !kept.closed) {
       kept.block = block;
