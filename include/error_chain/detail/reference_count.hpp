@@ -7,7 +7,7 @@
 // read-modify-write costs; the C library clears its flag before the second
 // thread starts, which orders everything before it. The count is a plain
 // integer changed through the compiler's atomic builtins where it has them,
-// which spares every unit that uses the layer the <atomic> header, and a
+// which spares every unit that uses the layer the `<atomic>` header, and a
 // `std::atomic` elsewhere.
 #pragma once
 
