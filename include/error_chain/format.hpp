@@ -16,7 +16,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -455,6 +454,28 @@ class OperandText {
 template <class... Operands>
 using OperandTexts = std::array<OperandText, sizeof...(Operands)>;
 
+// The texts of one call's operands, as the writers read them: a view of
+// what `operand_texts` made, of any count.
+class OperandTextList {
+ public:
+  template <std::size_t Count>
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  OperandTextList(const std::array<OperandText, Count>& texts) noexcept
+      : first_(texts.data()), size_(Count) {}
+
+  [[nodiscard]] const OperandText* begin() const noexcept { return first_; }
+  [[nodiscard]] const OperandText* end() const noexcept {
+    return first_ + size_;  // NOLINT(*-pointer-arithmetic)
+  }
+  [[nodiscard]] const OperandText& operator[](std::size_t index) const noexcept {
+    return first_[index];  // NOLINT(*-pointer-arithmetic)
+  }
+
+ private:
+  const OperandText* first_;
+  std::size_t size_;
+};
+
 template <std::size_t... Index, class... Operands>
 OperandTexts<Operands...> operand_texts(std::uint64_t hexadecimal,
                                         std::index_sequence<Index...> /*indices*/,
@@ -478,8 +499,8 @@ OperandTexts<Operands...> operand_texts(std::uint64_t hexadecimal,
 template <class Sink>
 class PieceWriter {
  public:
-  PieceWriter(std::string_view format, std::span<const OperandText> operands,
-              bool cause_takes_operand, Sink sink) noexcept
+  PieceWriter(std::string_view format, OperandTextList operands, bool cause_takes_operand,
+              Sink sink) noexcept
       : format_(format),
         operands_(operands),
         sink_(sink),
@@ -519,7 +540,7 @@ class PieceWriter {
   }
 
   std::string_view format_;
-  std::span<const OperandText> operands_;
+  OperandTextList operands_;
   Sink sink_;
   std::size_t start_ = 0;
   std::size_t operand_ = 0;
@@ -538,15 +559,14 @@ struct TextSink {
 // Calls `write` with each piece of an already checked text `format`, the
 // operands' texts in place of their directives.
 template <class Write>
-void for_each_piece(std::string_view format, std::span<const OperandText> operands, Write& write) {
+void for_each_piece(std::string_view format, OperandTextList operands, Write& write) {
   PieceWriter writer(format, operands, false, TextSink<Write>{address_of(write)});
   for_each_directive(format, writer);
   writer.finish();
 }
 
 // The length of what a format writes.
-inline std::size_t formatted_size(std::size_t literal_bytes,
-                                  std::span<const OperandText> operands) noexcept {
+inline std::size_t formatted_size(std::size_t literal_bytes, OperandTextList operands) noexcept {
   std::size_t size = literal_bytes;
   for (const OperandText& operand : operands) {
     size += operand.text().size();
@@ -558,8 +578,7 @@ inline std::size_t formatted_size(std::size_t literal_bytes,
 // `literal_bytes` of its own text, writes with `operands`, growing `out` at
 // most once.
 ERROR_CHAIN_DETAIL_CORE void append_pieces(std::string& out, std::string_view format,
-                                           std::size_t literal_bytes,
-                                           std::span<const OperandText> operands);
+                                           std::size_t literal_bytes, OperandTextList operands);
 
 }  // namespace detail
 

@@ -149,8 +149,8 @@ requires detail::range_of_errors<Errors>
 
 namespace detail {
 
-// Joins the errors of `errors`, sharing them.
-ERROR_CHAIN_DETAIL_CORE AnyError join_errors(std::span<const AnyError> errors,
+// Joins the `size` errors from `errors` on, sharing them.
+ERROR_CHAIN_DETAIL_CORE AnyError join_errors(const AnyError* errors, std::size_t size,
                                              SourceLocation where);
 
 }  // namespace detail
@@ -160,7 +160,7 @@ AnyError join(JoinOperand first, Operands&&... rest) {
   const SourceLocation where = first.where;
   const std::array<AnyError, 1 + sizeof...(Operands)> errors{
       std::move(first.error), detail::joined_error(std::forward<Operands>(rest), where)...};
-  AnyError joined = detail::join_errors(errors, where);
+  AnyError joined = detail::join_errors(errors.data(), errors.size(), where);
   // Only now that the join holds its own handles are the rvalues' given up.
   for (AnyError* const taken :
        {first.taken, detail::taken_error(std::forward<Operands>(rest))...}) {
@@ -174,8 +174,7 @@ AnyError join(JoinOperand first, Operands&&... rest) {
 template <class Errors>
 requires detail::range_of_errors<Errors> AnyError join(const Errors& errors, SourceLocation where) {
   if constexpr (detail::errors_in_a_row<Errors>) {
-    return detail::join_errors(std::span<const AnyError>(std::data(errors), std::size(errors)),
-                               where);
+    return detail::join_errors(std::data(errors), std::size(errors), where);
   } else {
     // Any other range is read once into handles of its own; a plain value
     // becomes an error made where `join` is called.
@@ -187,7 +186,7 @@ requires detail::range_of_errors<Errors> AnyError join(const Errors& errors, Sou
         held.push_back(static_cast<const AnyError&>(error));
       }
     }
-    return detail::join_errors(held, where);
+    return detail::join_errors(held.data(), held.size(), where);
   }
 }
 

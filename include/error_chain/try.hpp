@@ -11,7 +11,7 @@
 // include: the macros take a `Result`, which this header does not define.
 #pragma once
 
-#include <exception>
+#include <cstdlib>
 #include <type_traits>
 #include <utility>
 
@@ -59,7 +59,7 @@ struct Propagated {
     static_assert(never<Other>,
                   "ERROR_CHAIN_TRY and ERROR_CHAIN_TRY_ASSIGN return the error from the "
                   "enclosing function, which must return a Result");
-    std::terminate();
+    std::abort();
   }
 };
 

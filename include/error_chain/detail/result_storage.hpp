@@ -13,7 +13,6 @@
 // `Result<void>`, and pass `ERROR_CHAIN_TRY`.
 #pragma once
 
-#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
@@ -26,6 +25,7 @@
 #include "error_chain/detail/config.hpp"
 #if ERROR_CHAIN_DETAIL_CHECKED
 #include <atomic>
+#include <exception>
 #endif
 #include "error_chain/detail/node.hpp"
 #include "error_chain/detail/type_identity.hpp"

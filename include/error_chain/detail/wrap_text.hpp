@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
 #include <string_view>
 
 #include "error_chain/detail/config.hpp"
@@ -28,7 +27,7 @@ struct WrapPieces {
 class WrapText {
  public:
   // Reads `format`, which must outlive it.
-  WrapText(const WrapFormatParts& format, std::span<const OperandText> operands) noexcept
+  WrapText(const WrapFormatParts& format, OperandTextList operands) noexcept
       : format_(format), operands_(operands) {}
 
   // Where the wrap was made.
@@ -92,7 +91,7 @@ class WrapText {
   place_reading_format(char* out) const;
 
   const WrapFormatParts& format_;
-  std::span<const OperandText> operands_;
+  OperandTextList operands_;
 };
 
 // Wraps an error that already exists, taking over the caller's handle to

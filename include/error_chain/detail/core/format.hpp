@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,7 +29,7 @@ std::size_t write_integer(char* out, std::uint64_t magnitude, bool negative,
 }
 
 void append_pieces(std::string& out, std::string_view format, std::size_t literal_bytes,
-                   std::span<const OperandText> operands) {
+                   OperandTextList operands) {
   out.reserve(out.size() + formatted_size(literal_bytes, operands));
   auto append = [&out](std::string_view piece) { out.append(piece); };
   for_each_piece(format, operands, append);

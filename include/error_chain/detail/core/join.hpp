@@ -20,10 +20,11 @@
 // NOLINTBEGIN(misc-definitions-in-headers)
 namespace error_chain::detail {
 
-AnyError join_errors(std::span<const AnyError> errors, SourceLocation where) {
+AnyError join_errors(const AnyError* errors, std::size_t size, SourceLocation where) {
+  const std::span<const AnyError> all(errors, size);
   std::size_t count = 0;
   const AnyError* only = nullptr;
-  for (const AnyError& error : errors) {
+  for (const AnyError& error : all) {
     if (error) {
       ++count;
       if (only == nullptr) {
@@ -41,7 +42,7 @@ AnyError join_errors(std::span<const AnyError> errors, SourceLocation where) {
                     __STDCPP_DEFAULT_NEW_ALIGNMENT__);
   FurtherCauseWriter further(memory.at(causes_at));
   const Node* first = nullptr;
-  for (const AnyError& error : errors) {
+  for (const AnyError& error : all) {
     if (!error) {
       continue;
     }
