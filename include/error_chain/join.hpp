@@ -72,7 +72,7 @@ inline constexpr bool errors_in_a_row<std::vector<AnyError, Allocator>> = true;
 template <std::size_t Size>
 inline constexpr bool errors_in_a_row<std::array<AnyError, Size>> = true;
 template <std::size_t Size>
-inline constexpr bool errors_in_a_row<AnyError[Size]> = true;
+inline constexpr bool errors_in_a_row<AnyError[Size]> = true;  // NOLINT(*-avoid-c-arrays)
 template <std::size_t Extent>
 inline constexpr bool errors_in_a_row<std::span<AnyError, Extent>> = true;
 template <std::size_t Extent>
