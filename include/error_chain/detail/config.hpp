@@ -182,10 +182,11 @@
 // Whether each thread keeps its last block for its next error. Not where
 // `ERROR_CHAIN_NO_BLOCK_CACHE` is defined where the core is compiled, nor
 // under the address and memory sanitizers: a block kept for reuse would hide
-// from them a use after it was given back (a program built with them is also
-// told at run time, for a core built without them). Nor with g++ on Windows, whose emulated
-// thread-local storage is freed before a thread's thread_local objects are destroyed: the keeper
-// that gives the block back would find none, and the block would leak.
+// from them a use after it was given back (a core built without them asks
+// at run time whether the program runs one). Nor with g++ on Windows, whose
+// emulated thread-local storage is freed before a thread's thread_local
+// objects are destroyed: the keeper that gives the block back would find
+// none, and the block would leak.
 #if defined(ERROR_CHAIN_NO_BLOCK_CACHE) || defined(__SANITIZE_ADDRESS__) || \
     (defined(_WIN32) && defined(__GNUC__) && !defined(__clang__))
 #define ERROR_CHAIN_DETAIL_KEEPS_BLOCKS 0

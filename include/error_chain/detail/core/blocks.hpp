@@ -47,7 +47,8 @@ struct KeptBlock {
   void* block = nullptr;
   // Whether the thread is ending: from then on, blocks go back to the heap.
   bool closed = false;
-  // Whether `BlockKeeper` is set to give the block back when the thread ends.
+  // Whether `BlockKeeper` is set to give the block back when the thread ends:
+  // only on a thread that keeps blocks, which keeps none until it is set.
   bool keeper_stands_by = false;
 };
 ERROR_CHAIN_DETAIL_CORE_VARIABLE thread_local KeptBlock
@@ -80,14 +81,16 @@ inline void stand_keeper_by() {
 // keeps go back when it ends. That happens here, while the thread makes an
 // error, not when it first drops one: a drop may come after the thread's own
 // objects are gone (from a static object's destructor, say), and a keeper
-// made then would never be destroyed.
+// made then would never be destroyed. Whether the program runs a sanitizer
+// is asked then too, once a thread, and not again: no block is kept on a
+// thread whose keeper does not stand by.
 inline void* take_kept_block() noexcept {
-  if (blocks_are_kept()) {
+  if constexpr (keeps_blocks) {
     KeptBlock& kept = kept_block;
     if (void* block = std::exchange(kept.block, nullptr)) {
       return block;
     }
-    if (!kept.keeper_stands_by && !kept.closed) {
+    if (!kept.keeper_stands_by && !kept.closed && blocks_are_kept()) {
       kept.keeper_stands_by = true;
       stand_keeper_by();
     }
@@ -106,7 +109,7 @@ void* take_block(std::nothrow_t /*unused*/) noexcept {
 }
 
 void give_back_block(void* block) noexcept {
-  if (blocks_are_kept()) {
+  if constexpr (keeps_blocks) {
     KeptBlock& kept = kept_block;
     if (kept.block == nullptr && kept.keeper_stands_by && !kept.closed) {
       kept.block = block;
