@@ -7,6 +7,7 @@
 #define ERROR_CHAIN_DETAIL_BUILDING_CORE
 
 #include "error_chain/detail/core/blocks.hpp"
+#include "error_chain/detail/core/exception.hpp"
 #include "error_chain/detail/core/format.hpp"
 #include "error_chain/detail/core/join.hpp"
 #include "error_chain/detail/core/messages.hpp"

@@ -18,6 +18,7 @@
 #include "error_chain/detail/config.hpp"
 #include "error_chain/detail/core/blocks.hpp"
 #include "error_chain/detail/core/defined_once.hpp"
+#include "error_chain/detail/core/exception.hpp"
 #include "error_chain/detail/core/format.hpp"
 #include "error_chain/detail/core/join.hpp"
 #include "error_chain/detail/core/messages.hpp"

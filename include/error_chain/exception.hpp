@@ -7,7 +7,8 @@
 // again intact, and `try_invoke` runs a callable that may throw and returns a
 // `Result`. The other way, `throw_error` (error_exception.hpp) throws a chain,
 // and catching it gives the same chain back. Only in builds with exceptions:
-// without them this header declares nothing.
+// without them this header declares nothing, and a compiled core built
+// without them holds none of its functions.
 //
 //     try {
 //       parse(text);
@@ -22,10 +23,8 @@
 
 #include <exception>
 #include <functional>
-#include <future>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <type_traits>
 #include <utility>
 
@@ -55,7 +54,7 @@ class ExceptionError {
 
   // Keeps `exception`. Its message is `what()` for a `std::exception`, and
   // says what else it is otherwise.
-  explicit ExceptionError(std::exception_ptr exception);
+  ERROR_CHAIN_DETAIL_CORE explicit ExceptionError(std::exception_ptr exception);
 
   // The message, taken when the error was made.
   [[nodiscard]] const std::string& Error() const noexcept { return message_; }
@@ -69,7 +68,7 @@ class ExceptionError {
 
   // Throws the exception again, the very object that was caught; throws
   // `std::bad_exception` when none was kept.
-  [[noreturn]] void rethrow() const;
+  [[noreturn]] ERROR_CHAIN_DETAIL_CORE void rethrow() const;
 
  private:
   std::exception_ptr exception_;
@@ -82,7 +81,8 @@ class ExceptionError {
 // `ExceptionError` that keeps it. Outside a handler, an `ExceptionError` that
 // says no exception was being handled. Never an empty chain: an
 // `ErrorException` that carries none is kept as any other exception.
-[[nodiscard]] AnyError current_exception(SourceLocation where = SourceLocation::current());
+[[nodiscard]] ERROR_CHAIN_DETAIL_CORE AnyError
+current_exception(SourceLocation where = SourceLocation::current());
 
 namespace detail {
 template <class Type>
@@ -111,52 +111,6 @@ template <class Function, class... Arguments>
 
 // ---------------------------------------------------------------------------
 
-inline ExceptionError::ExceptionError(std::exception_ptr exception)
-    : exception_(std::move(exception)) {
-  if (!exception_) {
-    message_ = "no exception was being handled";
-    return;
-  }
-  try {
-    std::rethrow_exception(exception_);
-  } catch (const std::system_error& caught) {
-    message_ = caught.what();
-    code_ = AnyError(SystemError(caught.code()), SourceLocation());
-  } catch (const std::future_error& caught) {
-    message_ = caught.what();
-    code_ = AnyError(SystemError(caught.code()), SourceLocation());
-  } catch (const ErrorException& caught) {
-    message_ =
-        caught.error() ? caught.what() : "an error_chain::ErrorException that carries no error";
-  } catch (const std::exception& caught) {
-    message_ = caught.what();
-  } catch (...) {
-    message_ = "an exception of a type not derived from std::exception";
-  }
-}
-
-inline void ExceptionError::rethrow() const {
-  if (!exception_) {
-    throw std::bad_exception();
-  }
-  std::rethrow_exception(exception_);
-}
-
-inline AnyError current_exception(SourceLocation where) {
-  std::exception_ptr exception = std::current_exception();
-  if (exception) {
-    try {
-      std::rethrow_exception(exception);
-    } catch (const ErrorException& caught) {
-      if (caught.error()) {
-        return caught.error();
-      }
-    } catch (...) {  // NOLINT(bugprone-empty-catch): any other exception is kept below
-    }
-  }
-  return {ExceptionError(std::move(exception)), where};
-}
-
 // The unwinding that ends a thread carries no object, so the handler that
 // lets it through binds its reference to none: the undefined-behaviour
 // sanitizer's null check, which would take that for a fault, is off here.
@@ -182,5 +136,9 @@ ERROR_CHAIN_DETAIL_NO_NULL_CHECK detail::TryInvokeResult<Function, Arguments...>
 }
 
 }  // namespace error_chain
+
+#if ERROR_CHAIN_DETAIL_HEADER_ONLY
+#include "error_chain/detail/core/exception.hpp"
+#endif
 
 #endif

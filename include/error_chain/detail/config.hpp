@@ -133,8 +133,10 @@
 // without `ERROR_CHAIN_CHECKED` (result_storage.hpp) need an ELF object and
 // an assembler that reads GNU syntax, as g++'s and clang++'s do. A test
 // defines ERROR_CHAIN_DETAIL_TEST_NO_MODE_SYMBOLS to show what the names of
-// `Result` alone catch, as on targets without them.
-#if defined(__ELF__) && defined(__GNUC__) && !defined(ERROR_CHAIN_DETAIL_TEST_NO_MODE_SYMBOLS)
+// `Result` alone catch, as on targets without them. The compiled core has
+// none: it uses no `Result`, and serves units of either mode.
+#if defined(__ELF__) && defined(__GNUC__) && !defined(ERROR_CHAIN_DETAIL_TEST_NO_MODE_SYMBOLS) && \
+    !defined(ERROR_CHAIN_DETAIL_BUILDING_CORE)
 #define ERROR_CHAIN_DETAIL_MODE_SYMBOLS 1
 #endif
 
