@@ -257,6 +257,22 @@ TEST(Join, ReadsARangeAsARangeForDoes) {
   EXPECT_EQ(render(joined), "%w\\n%w" + at + "- other" + at + "- other" + at);
 }
 
+// An error value that holds its problems and walks them as a range.
+struct Problems {
+  std::vector<AnyError> list;
+  [[nodiscard]] std::string Error() const { return std::to_string(list.size()) + " problems"; }
+  [[nodiscard]] auto begin() const { return list.begin(); }
+  [[nodiscard]] auto end() const { return list.end(); }
+};
+
+TEST(Join, TakesAnErrorThatIsAlsoARangeAsOneError) {
+  const Problems problems{{wrap("a%w", AnyError()), wrap("b%w", AnyError())}};
+  const AnyError alone = join(problems);
+  EXPECT_EQ(alone.Error(), "2 problems");
+  EXPECT_NE(error_chain::first_in_chain<Problems>(alone), nullptr);
+  EXPECT_EQ(join(problems, Other{}).Error(), "2 problems\nother");
+}
+
 TEST(Join, CausesAreTheVeryErrorsGiven) {
   const AnyError first = Other{};
   const AnyError second = Other{};

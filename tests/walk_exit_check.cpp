@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -28,14 +29,16 @@ struct Leaf {
 // their own stacks.
 constexpr std::size_t levels = 40;
 
-// What every kind of walk tells of `tree`.
-std::string walks_of(const error_chain::AnyError& tree) {
+// What every kind of walk tells of `tree`, with `leaf` an error to compare
+// with, made beforehand: a walk at exit makes no error, as a thread's first
+// error made then keeps a block that stays reachable (see the README).
+std::string walks_of(const error_chain::AnyError& tree, const error_chain::AnyError& leaf) {
   std::string told = tree.Error();
   told += error_chain::render(tree);
   told +=
       error_chain::first_in_chain<error_chain::SystemError>(tree) == nullptr ? "no code" : "code";
   told += error_chain::has_condition(tree, std::errc::timed_out) ? " timed out" : " on time";
-  told += error_chain::is_in_chain(tree, error_chain::AnyError(Leaf{})) ? " same" : " other";
+  told += error_chain::is_in_chain(tree, leaf) ? " same" : " other";
   return told;
 }
 
@@ -48,12 +51,13 @@ struct WalkedAtExit {
   WalkedAtExit(WalkedAtExit&&) = delete;
   WalkedAtExit& operator=(WalkedAtExit&&) = delete;
   ~WalkedAtExit() {
-    if (tree && walks_of(tree) != told) {
+    if (tree && walks_of(tree, leaf) != told) {
       std::_Exit(EXIT_FAILURE);
     }
   }
 
   error_chain::AnyError tree;
+  error_chain::AnyError leaf;
   std::string told;
 };
 
@@ -78,29 +82,44 @@ constexpr bool thread_locals_walk_at_exit = true;
 
 }  // namespace
 
-int main(int argc, char** /*argv*/) {
-  const error_chain::AnyError tree = testing_chains::nested_joins(levels, Leaf{});
+// With "first-walk-at-exit", the main thread's first walk is the static
+// object's, after the thread's own objects are gone; with "made-elsewhere",
+// the same, and the main thread makes no error at all, so that its first
+// walk is on a thread that never set up anything to be undone at its end.
+int main(int argc, char** argv) {
+  const std::string_view mode = argc > 1 ? argv[1] : "";
+  error_chain::AnyError tree;
+  error_chain::AnyError leaf;
+  auto make = [&tree, &leaf] {
+    tree = testing_chains::nested_joins(levels, Leaf{});
+    leaf = Leaf{};
+  };
+  if (mode == "made-elsewhere") {
+    std::thread(make).join();
+  } else {
+    make();
+  }
   std::string told;
   // A thread that walks the tree, and again as it ends.
-  std::thread([&tree, &told] {
+  std::thread([&tree, &leaf, &told] {
     WalkedAtExit* const walked = thread_locals_walk_at_exit ? &walked_by_a_thread : nullptr;
-    told = walks_of(tree);
+    told = walks_of(tree, leaf);
     if (walked != nullptr) {
       walked->tree = tree;
+      walked->leaf = leaf;
       walked->told = told;
     }
   }).join();
   if constexpr (thread_locals_walk_at_exit) {
     // A thread whose first walk is the one at its end.
-    std::thread([&tree, &told] {
+    std::thread([&tree, &leaf, &told] {
       walked_by_a_thread.tree = tree;
+      walked_by_a_thread.leaf = leaf;
       walked_by_a_thread.told = told;
     }).join();
   }
   walked_by_a_static_object.tree = tree;
+  walked_by_a_static_object.leaf = leaf;
   walked_by_a_static_object.told = told;
-  // With an argument, the main thread's first walk is the static object's,
-  // after the thread's own objects are gone; without, it walks the tree now
-  // too.
-  return argc > 1 || walks_of(tree) == told ? 0 : 1;
+  return !mode.empty() || walks_of(tree, leaf) == told ? 0 : 1;
 }

@@ -140,10 +140,12 @@ struct JoinOperand {
 template <join_operand... Operands>
 [[nodiscard]] AnyError join(JoinOperand first, Operands&&... rest);
 
-// The same, for the errors of `errors`, a range of `AnyError`.
+// The same, for the errors of `errors`, a range of `AnyError`. An error
+// value that is also such a range is one error, as the first form takes it.
 template <class Errors>
-requires detail::range_of_errors<Errors>
-[[nodiscard]] AnyError join(const Errors& errors, SourceLocation where = SourceLocation::current());
+requires(detail::range_of_errors<Errors> && !detail::error_other_than_any<Errors>)
+    [[nodiscard]] AnyError
+    join(const Errors& errors, SourceLocation where = SourceLocation::current());
 
 // ---------------------------------------------------------------------------
 
@@ -172,7 +174,8 @@ AnyError join(JoinOperand first, Operands&&... rest) {
 }
 
 template <class Errors>
-requires detail::range_of_errors<Errors> AnyError join(const Errors& errors, SourceLocation where) {
+requires(detail::range_of_errors<Errors> && !detail::error_other_than_any<Errors>) AnyError
+    join(const Errors& errors, SourceLocation where) {
   if constexpr (detail::errors_in_a_row<Errors>) {
     return detail::join_errors(std::data(errors), std::size(errors), where);
   } else {

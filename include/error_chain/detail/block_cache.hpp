@@ -39,10 +39,10 @@ ERROR_CHAIN_DETAIL_CORE void* take_block(std::nothrow_t /*unused*/) noexcept;
 // and is not ending; otherwise straight back to the heap.
 ERROR_CHAIN_DETAIL_CORE void give_back_block(void* block) noexcept;
 
-// Whether the calling thread has given its kept block back, as it does when
-// it ends: what it sets up to be undone at its end from then on might never
-// be undone.
-ERROR_CHAIN_DETAIL_CORE bool thread_is_ending() noexcept;
+// Whether the calling thread is known not to have reached its end, where it
+// destroys its thread_local objects: true from its first error until then.
+// What it sets up to be undone at its end is undone only while this holds.
+ERROR_CHAIN_DETAIL_CORE bool thread_end_is_ahead() noexcept;
 
 }  // namespace error_chain::detail
 

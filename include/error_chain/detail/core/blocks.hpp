@@ -40,6 +40,12 @@ inline bool blocks_are_kept() noexcept {
 #endif
 }
 
+// Whether a thread sets a keeper up: where it keeps blocks, or buffers for
+// its walks (core/tree_walk.hpp), which need to know that its end is still
+// ahead. Not with g++ on Windows, where it keeps neither (config.hpp).
+inline constexpr bool threads_have_keepers =
+    keeps_blocks || ERROR_CHAIN_DETAIL_KEEPS_WALK_BUFFERS != 0;
+
 // The thread's kept block. Trivially destructible, so that it is there until
 // the thread is gone: errors that static objects hold are dropped after the
 // thread's own objects are destroyed.
@@ -47,9 +53,11 @@ struct KeptBlock {
   void* block = nullptr;
   // Whether the thread is ending: from then on, blocks go back to the heap.
   bool closed = false;
-  // Whether `BlockKeeper` is set to give the block back when the thread ends:
-  // only on a thread that keeps blocks, which keeps none until it is set.
+  // Whether `BlockKeeper` is set to give the block back when the thread ends.
   bool keeper_stands_by = false;
+  // Whether the thread keeps blocks, as `blocks_are_kept` answered when the
+  // keeper was set up: none before.
+  bool keeps = false;
 };
 ERROR_CHAIN_DETAIL_CORE_VARIABLE thread_local KeptBlock
     kept_block;  // NOLINT(*-avoid-non-const-global-variables)
@@ -78,20 +86,21 @@ inline void stand_keeper_by() {
 
 // The thread's kept block, handed over, or null when it keeps none. A thread
 // that makes its first error sets its keeper to stand by, so that blocks it
-// keeps go back when it ends. That happens here, while the thread makes an
-// error, not when it first drops one: a drop may come after the thread's own
-// objects are gone (from a static object's destructor, say), and a keeper
-// made then would never be destroyed. Whether the program runs a sanitizer
-// is asked then too, once a thread, and not again: no block is kept on a
-// thread whose keeper does not stand by.
+// keeps go back when it ends, and so that its walks know that its end is
+// still ahead. That happens here, while the thread makes an error, not when
+// it first drops one: a drop may come after the thread's own objects are
+// gone (from a static object's destructor, say), and a keeper made then
+// would never be destroyed. Whether the program runs a sanitizer is asked
+// then too, once a thread.
 inline void* take_kept_block() noexcept {
-  if constexpr (keeps_blocks) {
+  if constexpr (threads_have_keepers) {
     KeptBlock& kept = kept_block;
     if (void* block = std::exchange(kept.block, nullptr)) {
       return block;
     }
-    if (!kept.keeper_stands_by && !kept.closed && blocks_are_kept()) {
+    if (!kept.keeper_stands_by && !kept.closed) {
       kept.keeper_stands_by = true;
+      kept.keeps = blocks_are_kept();
       stand_keeper_by();
     }
   }
@@ -111,7 +120,7 @@ void* take_block(std::nothrow_t /*unused*/) noexcept {
 void give_back_block(void* block) noexcept {
   if constexpr (keeps_blocks) {
     KeptBlock& kept = kept_block;
-    if (kept.block == nullptr && kept.keeper_stands_by && !kept.closed) {
+    if (kept.block == nullptr && kept.keeps && !kept.closed) {
       kept.block = block;
       return;
     }
@@ -119,7 +128,10 @@ void give_back_block(void* block) noexcept {
   ::operator delete(block);
 }
 
-bool thread_is_ending() noexcept { return kept_block.closed; }
+bool thread_end_is_ahead() noexcept {
+  const KeptBlock& kept = kept_block;
+  return kept.keeper_stands_by && !kept.closed;
+}
 
 }  // namespace error_chain::detail
 // NOLINTEND(misc-definitions-in-headers)

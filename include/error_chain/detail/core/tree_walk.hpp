@@ -8,10 +8,11 @@
 // a render or a message) are kept on the walk's own stack, which is all that
 // a tree ever needs unless errors with several causes are nested that deep
 // in causes that are not their parents' last; places past those are kept in
-// a buffer that each thread keeps for its later walks, grown when a walk
-// first needs more and given back when the thread ends. A walk after that,
-// from the destructor of a static object or of another thread_local one,
-// keeps them in memory of its own.
+// a buffer that each thread that has made an error keeps for its later
+// walks, grown when a walk first needs more and given back when the thread
+// ends. A walk on a thread that has made none, or after its end, from the
+// destructor of a static object or of another thread_local one, keeps them
+// in memory of its own.
 #pragma once
 
 #include <array>
@@ -149,10 +150,11 @@ class PendingStack {
   std::vector<Entry>& far_places() noexcept {
     if constexpr (keeps_walk_buffers) {
       ThreadPlaces<Entry>& thread = thread_places<Entry>();
-      // A thread that has given its kept block back is ending too: a keeper
-      // set up now might never be destroyed (the main thread's objects are
-      // destroyed before the static ones).
-      if (thread.buffer == nullptr && !thread.closed && !thread_is_ending()) {
+      // Only on a thread whose end is known to be ahead: a keeper set up
+      // after the thread's objects are destroyed, from a static object's
+      // destructor on the main thread, say, would never be destroyed. A
+      // walk on a thread that has made no error keeps its own places.
+      if (thread.buffer == nullptr && !thread.closed && thread_end_is_ahead()) {
         stand_places_keeper_by<Entry>();
       }
       if (thread.buffer != nullptr) {
