@@ -87,6 +87,7 @@ constexpr bool thread_locals_walk_at_exit = true;
 // the same, and the main thread makes no error at all, so that its first
 // walk is on a thread that never set up anything to be undone at its end.
 int main(int argc, char** argv) {
+  // NOLINTNEXTLINE(*-pointer-arithmetic): the program's one argument
   const std::string_view mode = argc > 1 ? argv[1] : "";
   error_chain::AnyError tree;
   error_chain::AnyError leaf;

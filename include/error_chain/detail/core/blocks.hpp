@@ -48,7 +48,9 @@ inline constexpr bool threads_have_keepers =
 
 // The thread's kept block. Trivially destructible, so that it is there until
 // the thread is gone: errors that static objects hold are dropped after the
-// thread's own objects are destroyed.
+// thread's own objects are destroyed. Inline in either mode, so that a
+// header-only unit linked into a program with the compiled core, as a
+// library built one way may be, keeps the same block.
 struct KeptBlock {
   void* block = nullptr;
   // Whether the thread is ending: from then on, blocks go back to the heap.
@@ -59,8 +61,7 @@ struct KeptBlock {
   // keeper was set up: none before.
   bool keeps = false;
 };
-ERROR_CHAIN_DETAIL_CORE_VARIABLE thread_local KeptBlock
-    kept_block;  // NOLINT(*-avoid-non-const-global-variables)
+inline thread_local KeptBlock kept_block;  // NOLINT(*-avoid-non-const-global-variables)
 
 // Gives the thread's kept block back to the heap when the thread ends.
 struct BlockKeeper {

@@ -15,8 +15,10 @@ namespace error_chain {
 
 namespace detail {
 
+// Inline in either mode, so that a header-only unit linked into a program
+// with the compiled core counts in the same place.
 // NOLINTNEXTLINE(*-avoid-non-const-global-variables): a count
-ERROR_CHAIN_DETAIL_CORE_VARIABLE thread_local std::size_t unrecorded_steps = 0;
+inline thread_local std::size_t unrecorded_steps = 0;
 
 void count_unrecorded_steps(std::size_t steps) noexcept { unrecorded_steps += steps; }
 
