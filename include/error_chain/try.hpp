@@ -30,24 +30,13 @@ struct Propagated {
 
   // `error`, with `step` recorded in its trace; nowhere records nothing.
   [[nodiscard]] static Propagated passed_up(AnyError error, const TraceStep& step) noexcept {
-    if (const Node* top = NodeAccess::node(error); top != nullptr && step.file != nullptr) {
-      if (!top->record_step(step)) [[unlikely]] {
-        pass_up_held_elsewhere(error, step);
-      }
+    const Node* const top = NodeAccess::node(error);
+    if (top == nullptr || step.file == nullptr) {
+      return {std::move(error)};
     }
-    return {std::move(error)};
-  }
-
-  // Records `step` for an error that others hold too: in a node of this
-  // holder's own on top of it. The stand-in of a moved-from `Result`, which
-  // is no error of anyone's, takes none: its steps are only counted.
-  ERROR_CHAIN_DETAIL_COLD ERROR_CHAIN_DETAIL_NOINLINE static void pass_up_held_elsewhere(
-      AnyError& error, const TraceStep& step) noexcept {
-    if (NodeAccess::node(error) == &moved_from_holder.node) {  // NOLINT(*-union-access)
-      count_unrecorded_steps(1);
-    } else {
-      error = NodeAccess::adopt(pass_up_shared(NodeAccess::take(std::move(error)), step));
-    }
+    static_cast<void>(NodeAccess::take(std::move(error)));
+    // NOLINTNEXTLINE(*-union-access): the stand-in is the holder's one member
+    return {NodeAccess::adopt(pass_up_node(top, step, &moved_from_holder.node))};
   }
 
   // Anything but a `Result` that is asked to take one was returned from by

@@ -419,6 +419,18 @@ class PassedUpNode final : public Node {
 ERROR_CHAIN_DETAIL_CORE const Node* pass_up_shared(const Node* shared,
                                                    const TraceStep& step) noexcept;
 
+// Records that the error `top` was passed up from `step`, taking over the
+// caller's reference to it, and gives the node that the caller holds from
+// then on: `top`, with the step in its trace, or, for an error that other
+// handles hold too, a node of the caller's own on top of it
+// (`pass_up_shared`). `stand_in`, the error of a moved-from `Result`, which
+// is no one's, records nothing: its steps are only counted. Out of line, as
+// it runs only on an error's way up, and with nothing for the caller to
+// keep across the call but where the node goes, so that the call costs the
+// success path no saved register.
+ERROR_CHAIN_DETAIL_CORE const Node* pass_up_node(const Node* top, const TraceStep& step,
+                                                 const Node* stand_in) noexcept;
+
 // The steps a holder's node keeps, and the one it records next, fit in the
 // room of its block.
 static_assert(block_size - sizeof(PassedUpNode) >=

@@ -113,5 +113,16 @@ const Node* pass_up_shared(const Node* shared, const TraceStep& step) noexcept {
   return node;
 }
 
+const Node* pass_up_node(const Node* top, const TraceStep& step, const Node* stand_in) noexcept {
+  if (top->record_step(step)) [[likely]] {
+    return top;
+  }
+  if (top == stand_in) {
+    count_unrecorded_steps(1);
+    return top;
+  }
+  return pass_up_shared(top, step);
+}
+
 }  // namespace error_chain::detail
 // NOLINTEND(misc-definitions-in-headers)
