@@ -76,9 +76,12 @@ class TraceSteps {
   void record_copy_of(const TraceSteps& from, TakeRoom take_room) noexcept;
 
   // Gives back the trace's block, if it took one. Steps are read from the
-  // latest on, so the block is given back after every later step in it.
+  // latest on, so the block is given back after every later step in it, and
+  // only down to the first step in the room: the room of an error that once
+  // had no place for a step never has one again, so every step before that
+  // one is in the room too.
   void give_back_blocks() const noexcept {
-    for (const TraceEntry* step = latest_; step != nullptr;) {
+    for (const TraceEntry* step = latest_; step != nullptr && step->place != TraceEntry::in_room;) {
       const TraceEntry* const earlier = step->earlier;
       if (step->place == TraceEntry::starts_block) {
         give_back_block(const_cast<TraceEntry*>(step));  // NOLINT(*-const-cast)
