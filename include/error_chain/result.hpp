@@ -604,15 +604,13 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
     return AnyError(std::forward<Error>(error), where);
   }
 
-  // Not cold, unlike `make_error`: the checks in `wrap_error` and in the
-  // propagation macros already tell the compiler that an error is the
-  // unlikely way. Not flattened either: flattening took about 70 fewer
-  // instructions a failing load, but made each object that uses results a
-  // fifth larger (bench/compile_cost.py).
+  // The operands' texts, and the wrap itself in the compiled core: part of
+  // `wrapped`, which is out of line and cold, so that a failing `wrap_error`
+  // makes one call on its way to the core's wrap (about 10 fewer instructions a
+  // wrap, and a smaller object, than a call of its own).
   template <class Cause, class... Operands>
-  ERROR_CHAIN_DETAIL_NOINLINE static AnyError wrap_context(Cause&& cause,
-                                                           const detail::WrapFormatParts& format,
-                                                           const Operands&... operands) {
+  static AnyError wrap_context(Cause&& cause, const detail::WrapFormatParts& format,
+                               const Operands&... operands) {
     const detail::OperandTexts<Operands...> texts =
         detail::operand_texts(format.hexadecimal, operands...);
     return detail::wrap_shared(std::forward<Cause>(cause), detail::WrapText(format, texts));
