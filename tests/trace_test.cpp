@@ -367,6 +367,41 @@ TEST(Trace, KeepsTheFirstStepsAndTheLatestOfALongWayUpAndCountsTheRest) {
   }
 }
 
+// The same wherever the error's room runs out: a longer message leaves less
+// room in the error's block, so that its steps go to a block of their own
+// after none, some or all of the steps it keeps; a wrap that then grows in
+// what room is left takes the steps after it. Each trace reads the same, and
+// every block goes back (the sanitizer stages see any that does not).
+TEST(Trace, ReadsTheSameWhereverTheRoomRunsOut) {
+  const auto step_line = [](int step) {
+    return "  passed up at room.cpp:" + std::to_string(step) + " in up\n";
+  };
+  const auto pass_up = [](Result<int> result, int from, int to) {
+    for (int step = from; step <= to; ++step) {
+      result = std::move(result).propagate(
+          error_chain::TraceStep{"room.cpp", static_cast<std::uint_least32_t>(step), "up"});
+    }
+    return result;
+  };
+  for (std::size_t length = 0; length <= 448; length += 32) {
+    for (const int steps : {3, 8, 12}) {
+      const std::string field(length, 'f');
+      const int field_line = __LINE__ + 1;
+      Result<int> result = pass_up(CustomError{field}, 1, steps);
+      result = pass_up(std::move(result).wrap_error("reading: %w"), 101, 102);
+      std::string expected = "reading: %w" + at(field_line + 1) + step_line(102) + step_line(101) +
+                             "missing field: " + field + at(field_line) + step_line(steps);
+      if (steps > 8) {
+        expected += "  ... " + std::to_string(steps - 8) + " steps left out\n";
+      }
+      for (int step = std::min(steps - 1, 7); step > 0; --step) {
+        expected += step_line(step);
+      }
+      EXPECT_EQ(render(result.error()), expected) << length << " bytes, " << steps << " steps";
+    }
+  }
+}
+
 TEST(Trace, AStepWithoutAFunctionNameShowsFileAndLine) {
   Result<int> result = parse_field();
   result = std::move(result).propagate(error_chain::TraceStep{"bare.cpp", 7, nullptr});

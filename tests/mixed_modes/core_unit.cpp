@@ -29,7 +29,7 @@ bool both_tell(const error_chain::AnyError& error, const std::string& message) {
                     error_chain::first_in_chain<Missing>(error) != nullptr &&
                     header_only_unit::holds_missing(error);
   if (!same) {
-    std::fprintf(stderr, "the units disagree on:\n%s", render.c_str());
+    static_cast<void>(std::fputs(("the units disagree on:\n" + render).c_str(), stderr));
   }
   return same;
 }
