@@ -29,6 +29,10 @@ inline constexpr std::size_t block_size = 512;
 // sanitizers that look for uses after free (config.hpp).
 inline constexpr bool keeps_blocks = ERROR_CHAIN_DETAIL_KEEPS_BLOCKS != 0;
 
+// Whether each thread keeps a buffer for the places of its walks of deep
+// trees (core/tree_walk.hpp); not with g++ on Windows (config.hpp).
+inline constexpr bool keeps_walk_buffers = ERROR_CHAIN_DETAIL_KEEPS_WALK_BUFFERS != 0;
+
 // A block of `block_size`: the thread's kept one when it has one.
 ERROR_CHAIN_DETAIL_CORE void* take_block();
 

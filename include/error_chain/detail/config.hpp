@@ -118,7 +118,7 @@
 // Weak references to the entry points of the sanitizers that look for uses
 // after free, which are null in a program without them: so that a compiled
 // core built without a sanitizer still keeps no block in a program built
-// with one (block_cache.hpp).
+// with one (core/blocks.hpp).
 #if defined(__ELF__) && defined(__GNUC__)
 #define ERROR_CHAIN_DETAIL_SANITIZER_PROBE 1
 #endif

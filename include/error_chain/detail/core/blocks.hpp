@@ -43,8 +43,7 @@ inline bool blocks_are_kept() noexcept {
 // Whether a thread sets a keeper up: where it keeps blocks, or buffers for
 // its walks (core/tree_walk.hpp), which need to know that its end is still
 // ahead. Not with g++ on Windows, where it keeps neither (config.hpp).
-inline constexpr bool threads_have_keepers =
-    keeps_blocks || ERROR_CHAIN_DETAIL_KEEPS_WALK_BUFFERS != 0;
+inline constexpr bool threads_have_keepers = keeps_blocks || keeps_walk_buffers;
 
 // The thread's kept block. Trivially destructible, so that it is there until
 // the thread is gone: errors that static objects hold are dropped after the

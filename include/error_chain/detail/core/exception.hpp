@@ -11,7 +11,6 @@
 
 #include <exception>
 #include <future>
-#include <new>
 #include <string>
 #include <system_error>
 #include <utility>

@@ -39,10 +39,6 @@ struct PendingCause {
   std::size_t offset;
 };
 
-// Whether each thread keeps a buffer for the places of its walks (not with
-// g++ on Windows: config.hpp).
-inline constexpr bool keeps_walk_buffers = ERROR_CHAIN_DETAIL_KEEPS_WALK_BUFFERS != 0;
-
 // Where a thread's walks keep their `Entry`s past their own stacks.
 // Trivially destructible, so that it is there until the thread is gone: a
 // walk may run after the thread's own objects are destroyed.
