@@ -284,7 +284,7 @@ TEST(Allocations, AJoinTakesTheErrorsItWasGivenAsRvaluesOnceItIsMade) {
   EXPECT_FALSE(test3);  // NOLINT(bugprone-use-after-move,hicpp-invalid-access-moved)
   EXPECT_FALSE(kept);   // NOLINT(bugprone-use-after-move,hicpp-invalid-access-moved)
   EXPECT_EQ(joined.Error(),
-            "Test3 missing field: Test1\nmissing field: Test2\nmissing field: Test2");
+            "3 errors:\nTest3 missing field: Test1\nmissing field: Test2\nmissing field: Test2");
 }
 
 // A user error with several causes whose `causes()` throws when asked a

@@ -86,10 +86,13 @@ TEST(Wrap, SharesAnExistingErrorAndKeepsItWhenTheVariableIsReassigned) {
   EXPECT_TRUE(find_in_chain(test4, found));
 }
 
-TEST(Wrap, OfNoErrorGivesAnErrorWithoutCause) {
-  const AnyError wrapped = wrap("nothing: %w", AnyError());
-  EXPECT_EQ(wrapped.Error(), "nothing: ");
-  EXPECT_FALSE(wrapped.cause());
+TEST(Wrap, OfNoErrorIsNoError) {
+  EXPECT_FALSE(wrap("nothing: %w", AnyError()));
+  EXPECT_FALSE(wrap("row %d: %w", 3, error_chain::join(std::vector<AnyError>(2))));
+  // A plain value is always an error, also beside an empty one.
+  const AnyError beside = wrap("%w and %w", AnyError(), CustomError{"Test1"});
+  ASSERT_TRUE(beside);
+  EXPECT_EQ(beside.Error(), " and missing field: Test1");
 }
 
 TEST(Wrap, RecordsWhereEachLayerWasMade) {

@@ -182,9 +182,10 @@ TEST(Trees, OfAMillionWideOrDeepAreBuiltReadSearchedAndDroppedWithConstantStack)
       missed = error_chain::find_in_chain(tree, twin);
       tree = AnyError();
     });
-    // Every record's message on its own line; every record and join on one
-    // line of the render.
-    EXPECT_EQ(message_lines, size - 1) << shape.name;
+    // Every record's message and every join's header on a line of its own;
+    // every record and join on one line of the render.
+    const std::size_t joins = shape.build == wide_tree ? 1 : size - 1;
+    EXPECT_EQ(message_lines, size - 1 + joins) << shape.name;
     EXPECT_EQ(render_lines, shape.build == wide_tree ? size + 1 : 2 * size - 1) << shape.name;
     EXPECT_TRUE(found) << shape.name;
     EXPECT_FALSE(missed) << shape.name;

@@ -9,6 +9,7 @@
 
 #include "error_chain/any_error.hpp"
 #include "error_chain/gtest.hpp"
+#include "error_chain/join.hpp"
 #include "error_chain/render.hpp"
 #include "error_chain/result.hpp"
 #include "error_chain/wrap.hpp"
@@ -90,8 +91,20 @@ TEST(Matchers, HasErrorOfType) {
   EXPECT_THAT(explained(HasErrorOfType<Other>(), sample()),
               testing::MatchesRegex("failed, whose chain holds no .*Other"));
   EXPECT_THAT(explained(HasErrorOfType<Missing>(Missing{"host"}), sample()),
-              testing::MatchesRegex("failed, whose chain holds .*Missing saying \"missing port\""));
+              testing::MatchesRegex("failed, whose chain holds no .*Missing that matches; "
+                                    "the first says \"missing port\""));
   EXPECT_EQ(explained(HasErrorOfType<Missing>(), Result<int>(1)), "failed, which holds a value");
+}
+
+// A join holds several errors of a type; any of them may be the one.
+TEST(Matchers, HasErrorOfTypeMatchesWhenOnlyALaterErrorOfTheTypeDoes) {
+  const AnyError both = error_chain::join(Missing{"host"}, Other{}, Missing{"port"});
+  EXPECT_THAT(both, HasErrorOfType<Missing>(Missing{"port"}));
+  EXPECT_THAT(both, HasErrorOfType<Missing>(Missing{"host"}));
+  EXPECT_THAT(both, Not(HasErrorOfType<Missing>(Missing{"user"})));
+  EXPECT_THAT(
+      explained(HasErrorOfType<Missing>(Missing{"port"}), both),
+      testing::MatchesRegex("matched, whose chain holds .*Missing saying \"missing port\""));
 }
 
 TEST(Matchers, HasSameErrorAs) {

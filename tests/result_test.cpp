@@ -181,8 +181,13 @@ TEST_F(ResultDeathTest, WrongAccessesAbortShowingTheChain) {
   ASSERT_FALSE(bad.has_value());
   EXPECT_DEATH(static_cast<void>(*bad), "bad number 'd' at .*result_test.cpp");
   const Result<int> good = 3;
-  EXPECT_DEATH(static_cast<void>(good.error()), "error\\(\\) called on a value");
-  EXPECT_DEATH(static_cast<void>(Result<int>(AnyError())), "made from an empty AnyError");
+  EXPECT_DEATH(static_cast<void>(good.error()),
+               "error\\(\\) called on a value at .*result_test.cpp:[0-9]+\n");
+  EXPECT_DEATH(static_cast<void>(Result<int>(AnyError())),
+               "made from an empty AnyError at .*result_test.cpp:[0-9]+\n");
+  Result<int> fine = 4;
+  EXPECT_DEATH(static_cast<void>(std::move(fine).propagate()),
+               "called on a value at .*result_test.cpp:[0-9]+\n");
 }
 
 TEST(AppendMessage, ReusesTheCallersBuffer) {

@@ -84,6 +84,28 @@ TEST(Tree, SearchesWalkDepthFirstInPreOrderCausesInOrder) {
   EXPECT_EQ(error_chain::first_in_chain<Other>(tree), nullptr);
 }
 
+TEST(Tree, ForEachInChainVisitsEveryErrorOfTheTypeInSearchOrder) {
+  std::vector<int> visits;
+  const AnyError tree = marked_tree(visits);
+  std::vector<int> numbers;
+  error_chain::for_each_in_chain<Mark>(
+      tree, [&numbers](const Mark& mark) { numbers.push_back(mark.number); });
+  EXPECT_EQ(numbers, (std::vector<int>{2, 4, 5, 6, 7}));
+  // Every error: the wraps and joins too, each as a handle to the very error.
+  std::vector<std::string> lines;
+  error_chain::for_each_in_chain<AnyError>(tree, [&lines](const AnyError& error) {
+    const std::string rendered = render(error);
+    lines.push_back(rendered.substr(0, rendered.find(" at ")));
+  });
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"%w", "3 errors", "two: %w", "mark 2", "2 errors", "mark 4",
+                                      "3 problems", "mark 5", "mark 6", "mark 7"}));
+  std::size_t visited = 0;
+  error_chain::for_each_in_chain<Other>(tree, [&visited](const Other&) { ++visited; });
+  error_chain::for_each_in_chain<Mark>(AnyError(), [&visited](const Mark&) { ++visited; });
+  EXPECT_EQ(visited, 0U);
+}
+
 TEST(Tree, SameErrorIsFoundInAnyBranch) {
   std::vector<int> visits;
   const AnyError last = Mark{9, &visits};
@@ -124,23 +146,89 @@ struct JoinCase {
   std::string message;
 };
 
-TEST(Join, MessageIsEachCausesMessageOnItsOwnLineSkippingEmptyOnes) {
+TEST(Join, MessageIsAHeaderThenEachCausesMessageOnItsOwnLineSkippingEmptyOnes) {
   const AnyError host = Other{};
   const AnyError port = wrap("port: %w", Other{});
   const std::vector<JoinCase> cases{
-      {"two", {host, port}, "other\nport: other"},
+      {"two", {host, port}, "2 errors:\nother\nport: other"},
       {"empty ones skipped",
        {AnyError(), host, AnyError(), port, AnyError()},
-       "other\nport: other"},
-      {"nested", {join(host, port), host}, "other\nport: other\nother"},
+       "2 errors:\nother\nport: other"},
+      {"nested", {join(host, port), host}, "2 errors:\n2 errors:\nother\nport: other\nother"},
       {"a cause's own line feeds kept",
        {AnyError(Invalid{}), wrap("a\nb%w", host)},
-       "0 problems\na\nbother"},
+       "2 errors:\n0 problems\na\nbother"},
+      {"ten", std::vector<AnyError>(10, host),
+       "10 errors:\nother\nother\nother\nother\nother\nother\nother\nother\nother\nother"},
   };
   for (const JoinCase& c : cases) {
     EXPECT_EQ(join(c.errors).Error(), c.message) << c.name;
   }
-  EXPECT_EQ(wrap("checking: %w!", join(host, port)).Error(), "checking: other\nport: other!");
+  // A wrap's context goes on the header, which says what the lines below are.
+  EXPECT_EQ(wrap("checking: %w!", join(host, port)).Error(),
+            "checking: 2 errors:\nother\nport: other!");
+}
+
+struct JoinedCase {
+  const char* name;
+  std::vector<AnyError> errors;
+  std::string message;
+};
+
+// A validator joins what failed, and a valid row has nothing to join: no
+// error, however it is wrapped or returned.
+TEST(Join, OfWhatFailedReadsTheSameJoinedWrappedAndReturned) {
+  const AnyError host = Other{"bad host"};
+  const AnyError port = Other{"bad port"};
+  const std::vector<JoinedCase> cases{
+      {"nothing", {}, ""},
+      {"only empty ones", {AnyError(), AnyError()}, ""},
+      {"one", {AnyError(), host}, "bad host"},
+      {"two", {host, AnyError(), port}, "2 errors:\nbad host\nbad port"},
+  };
+  for (const JoinedCase& c : cases) {
+    const bool fails = !c.message.empty();
+    const AnyError joined = join(c.errors);
+    EXPECT_EQ(static_cast<bool>(joined), fails) << c.name;
+    EXPECT_EQ(joined.Error(), c.message) << c.name;
+    const AnyError wrapped = wrap("row %d: %w", 3, join(c.errors));
+    EXPECT_EQ(static_cast<bool>(wrapped), fails) << c.name;
+    EXPECT_EQ(wrapped.Error(), fails ? "row 3: " + c.message : "") << c.name;
+    const auto check = [&c]() -> Result<void> { return join(c.errors); };
+    const auto check_row = [&c]() -> Result<void> { return wrap("row %d: %w", 3, join(c.errors)); };
+    EXPECT_EQ(check().has_value(), !fails) << c.name;
+    EXPECT_EQ(check_row().has_value(), !fails) << c.name;
+    if (fails) {
+      EXPECT_EQ(check_row().error().Error(), "row 3: " + c.message) << c.name;
+    }
+  }
+}
+
+Result<void> check_host(bool ok) {
+  if (!ok) {
+    return Other{"bad host"};
+  }
+  return {};
+}
+Result<int> port_of(bool ok) {
+  if (!ok) {
+    return Other{"bad port"};
+  }
+  return 80;
+}
+
+// Each `Result` stands for its error, and one that succeeded for none.
+TEST(Join, TakesResultsAsTheirErrors) {
+  EXPECT_FALSE(join(check_host(true), port_of(true)));
+  EXPECT_EQ(join(check_host(false), port_of(true)).Error(), "bad host");
+  EXPECT_EQ(join(check_host(false), port_of(false)).Error(), "2 errors:\nbad host\nbad port");
+  const Result<int> kept = port_of(false);
+  const AnyError joined = join(Other{"first"}, kept);
+  EXPECT_TRUE(error_chain::is_in_chain(joined, kept.error()));
+  const std::vector<Result<void>> checks{check_host(false), check_host(true), check_host(false)};
+  EXPECT_EQ(join(checks).Error(), "2 errors:\nbad host\nbad host");
+  const std::vector<Result<void>> passed{check_host(true)};
+  EXPECT_FALSE(join(passed));
 }
 
 TEST(Join, OfNothingIsNoErrorAndOfOneIsThatErrorItself) {
@@ -197,7 +285,7 @@ TEST(Join, TakesPlainValuesMadeWhereItIsCalled) {
   const int line = __LINE__ + 1;
   const AnyError joined = join(Other{}, Invalid{});
   const std::string at = " at " + std::string(__FILE__) + ":" + std::to_string(line) + "\n";
-  EXPECT_EQ(render(joined), "%w\\n%w" + at + "- other" + at + "- 0 problems" + at);
+  EXPECT_EQ(render(joined), "2 errors" + at + "- other" + at + "- 0 problems" + at);
 }
 
 // Ranges as a range-for reads them: with `begin` and `end` found by
@@ -244,17 +332,17 @@ concept joinable = requires(const Range& range) {
 };
 
 TEST(Join, ReadsARangeAsARangeForDoes) {
-  const AnyError a = wrap("a%w", AnyError());
-  const AnyError b = wrap("b%w", AnyError());
-  const AnyError c = wrap("c%w", AnyError());
-  EXPECT_EQ(join(ranges::Listed{{a, b}}).Error(), "a\nb");
-  EXPECT_EQ(join(ranges::EveryOther{{a, b, c}}).Error(), "a\nc");
+  const AnyError a = AnyError(Other{"a"});
+  const AnyError b = AnyError(Other{"b"});
+  const AnyError c = AnyError(Other{"c"});
+  EXPECT_EQ(join(ranges::Listed{{a, b}}).Error(), "2 errors:\na\nb");
+  EXPECT_EQ(join(ranges::EveryOther{{a, b, c}}).Error(), "2 errors:\na\nc");
   static_assert(joinable<ranges::Listed> && !joinable<ranges::Unwalkable>);
   // Plain values in a range become errors made where `join` is called.
   const int line = __LINE__ + 1;
   const AnyError joined = join(std::vector<Other>(2));
   const std::string at = " at " + std::string(__FILE__) + ":" + std::to_string(line) + "\n";
-  EXPECT_EQ(render(joined), "%w\\n%w" + at + "- other" + at + "- other" + at);
+  EXPECT_EQ(render(joined), "2 errors" + at + "- other" + at + "- other" + at);
 }
 
 // An error value that holds its problems and walks them as a range.
@@ -266,11 +354,11 @@ struct Problems {
 };
 
 TEST(Join, TakesAnErrorThatIsAlsoARangeAsOneError) {
-  const Problems problems{{wrap("a%w", AnyError()), wrap("b%w", AnyError())}};
+  const Problems problems{{AnyError(Other{"a"}), AnyError(Other{"b"})}};
   const AnyError alone = join(problems);
   EXPECT_EQ(alone.Error(), "2 problems");
   EXPECT_NE(error_chain::first_in_chain<Problems>(alone), nullptr);
-  EXPECT_EQ(join(problems, Other{}).Error(), "2 problems\nother");
+  EXPECT_EQ(join(problems, Other{}).Error(), "2 errors:\n2 problems\nother");
 }
 
 TEST(Join, CausesAreTheVeryErrorsGiven) {
@@ -292,8 +380,8 @@ TEST(Render, DrawsATreeIndentedWithEachErrorsPlace) {
     return " at " + file + ":" + std::to_string(line + offset) + "\n";
   };
   EXPECT_EQ(render(checked), "checking: %w" + at(3) +         //
-                                 "%w\\n%w" + at(3) +          //
-                                 "- %w\\n%w" + at(2) +        //
+                                 "2 errors" + at(3) +         //
+                                 "- 2 errors" + at(2) +       //
                                  "  - other" + at(0) +        //
                                  "  - port 80: %w" + at(1) +  //
                                  "    other" + at(1) +        //
@@ -309,7 +397,8 @@ TEST(Render, PastSixteenLevelsALineSaysItsDepth) {
     tree = join(std::move(tree), AnyError(Other{}));
   }
   const std::string text = render(tree);
-  EXPECT_NE(text.find("\n" + std::string(32, ' ') + "(depth 17) - %w\\n%w at "), std::string::npos);
+  EXPECT_NE(text.find("\n" + std::string(32, ' ') + "(depth 17) - 2 errors at "),
+            std::string::npos);
   EXPECT_NE(text.find("\n" + std::string(32, ' ') + "(depth 20) - other at "), std::string::npos);
   EXPECT_EQ(text.find(std::string(33, ' ')), std::string::npos);
 }
@@ -349,7 +438,7 @@ TEST(Join, PassesUpThroughResultsAndEverySearchSeesItsCauses) {
   EXPECT_THAT(load(true, true), error_chain::HasValue(1));
   const Result<int> both = load(false, false);
   ASSERT_FALSE(both.has_value());
-  EXPECT_EQ(both.error().Error(), "other\nInvalid argument");
+  EXPECT_EQ(both.error().Error(), "2 errors:\nother\nInvalid argument");
   EXPECT_TRUE(error_chain::has_condition(both.error(), std::errc::invalid_argument));
   EXPECT_EQ(error_chain::first_error_code(both.error()),
             std::make_error_code(std::errc::invalid_argument));
@@ -400,7 +489,7 @@ TEST(Wrap, AFormatWithSeveralWrapsAnErrorForEachInOrder) {
       {"values", wrap("a %w b %w", Other{}, Invalid{}), "a other b 0 problems", 2},
       {"three", wrap("%w%w%w", host, port, host), "otherport: otherother", 3},
       {"an empty one leaves a chain", wrap("[%w|%w]", AnyError(), port), "[|port: other]", 1},
-      {"all empty", wrap("[%w|%w]", AnyError(), AnyError()), "[|]", 0},
+      {"all empty: no error", wrap("[%w|%w]", AnyError(), AnyError()), "", 0},
   };
   for (const SeveralCase& c : cases) {
     check_several(c);

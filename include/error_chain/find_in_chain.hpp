@@ -74,6 +74,17 @@ template <error Target>
 requires std::copyable<Target>
 [[nodiscard]] bool is_in_chain(const AnyError& error, const Target& target);
 
+// Calls `visitor(const Type&)` for each error of type `Type` along the chain
+// of `error`, in search order; for `Type` = `AnyError`, with a handle to each
+// error, wraps and joins included. Made for joins, whose every failure a
+// report lists. Throws `std::bad_alloc` as `first_in_chain` does, and what
+// `visitor` throws, which ends the walk.
+template <class Type, class Visitor>
+requires(std::same_as<std::remove_cv_t<Type>, AnyError> ||
+         detail::error_other_than_any<std::remove_cv_t<Type>>) &&
+    std::invocable<Visitor&, const std::remove_cv_t<Type>&>
+void for_each_in_chain(const AnyError& error, Visitor&& visitor);
+
 // ---------------------------------------------------------------------------
 
 template <class Type>
@@ -134,6 +145,28 @@ bool is_in_chain(const AnyError& error, const Target& target) {
     // own tests can answer; they are asked about it as an `AnyError`.
     return is_in_chain(error, AnyError(target));
   }
+}
+
+template <class Type, class Visitor>
+requires(std::same_as<std::remove_cv_t<Type>, AnyError> ||
+         detail::error_other_than_any<std::remove_cv_t<Type>>) &&
+    std::invocable<Visitor&, const std::remove_cv_t<Type>&>
+void for_each_in_chain(const AnyError& error, Visitor&& visitor) {
+  using Held = std::remove_cv_t<Type>;
+  // A test that visits and never answers true walks every error.
+  static_cast<void>(
+      detail::find_in_tree(detail::NodeAccess::node(error), [&visitor](const detail::Node& node) {
+        if constexpr (std::is_same_v<Held, AnyError>) {
+          if (!node.only_passes_up()) {
+            node.retain();
+            const AnyError handle = detail::NodeAccess::adopt(&node);
+            visitor(handle);
+          }
+        } else if (node.has_type<Held>()) {
+          visitor(detail::value_in<Held>(node));
+        }
+        return false;
+      }));
 }
 
 }  // namespace error_chain

@@ -287,11 +287,6 @@ void format_operand_is_a_Result_pass_its_error();
 enum class OperandKind : std::uint8_t { text, integer, error, null_pointer, result, other };
 
 template <class Value>
-inline constexpr bool is_result = false;
-template <class T>
-inline constexpr bool is_result<Result<T>> = true;
-
-template <class Value>
 inline constexpr bool is_character =
     std::is_same_v<Value, char> || std::is_same_v<Value, wchar_t> ||
     std::is_same_v<Value, char8_t> || std::is_same_v<Value, char16_t> ||

@@ -50,8 +50,8 @@ template <class Inner>
 [[nodiscard]] testing::PolymorphicMatcher<detail::ChainMatcher> HasError(
     const testing::Matcher<const AnyError&>& inner);
 
-// An error whose chain holds an error of exactly type `Type` (as
-// `first_in_chain` finds it) that `inner` matches.
+// An error whose chain holds an error of exactly type `Type` that `inner`
+// matches: any of them, in search order, not only the first.
 template <class Type>
 [[nodiscard]] testing::PolymorphicMatcher<detail::ChainMatcher> HasErrorOfType(
     testing::Matcher<const Type&> inner = testing::_);
@@ -236,12 +236,20 @@ testing::PolymorphicMatcher<detail::ChainMatcher> HasErrorOfType(
   const std::string name = testing::internal::GetTypeName<Type>();
   return testing::MakePolymorphicMatcher(detail::ChainMatcher(
       [inner, name](const AnyError& error, testing::MatchResultListener& listener) {
-        const Type* found = first_in_chain<Type>(error);
+        // Any error of the type may be the one: a join holds several.
+        const Type* found = first_in_chain_if<Type>(
+            error, [&inner](const Type& candidate) { return inner.Matches(candidate); });
         if (found == nullptr) {
-          listener << "whose chain holds no " << name;
-          return false;
+          found = first_in_chain<Type>(error);
+          if (found == nullptr) {
+            listener << "whose chain holds no " << name;
+            return false;
+          }
+          listener << "whose chain holds no " << name << " that matches; the first says \"";
+        } else {
+          listener << "whose chain holds " << name << " saying \"";
         }
-        listener << "whose chain holds " << name << " saying \"" << found->Error() << '"';
+        listener << found->Error() << '"';
         return detail::inner_matches(inner, *found, listener);
       },
       [inner, name](std::ostream& out, bool negated) {

@@ -4,9 +4,11 @@
 // Checking a file's settings, retrying against three replicas or closing five
 // files can fail several times over. `join` keeps every one of those errors,
 // and their chains whole, as the causes of one new error, in order; its
-// message is each cause's message on a line of its own. The errors below a
-// joined error form a tree, which searches walk depth first (see
-// find_in_chain.hpp) and `render` draws indented.
+// message is a header that counts them, "2 errors:", then each cause's
+// message on a line of its own, so that a wrap's context lands on the header
+// ("row 3: 2 errors:\nage ...\nheight ..."). The errors below a joined error
+// form a tree, which searches walk depth first (see find_in_chain.hpp) and
+// `render` draws indented, under the header "2 errors".
 //
 //     const AnyError failed = join(check_host(settings), check_port(settings));
 //     if (failed) { ... }   // no error when both checks passed
@@ -32,11 +34,13 @@
 
 namespace error_chain {
 
-// An error that `join` takes: an `AnyError`, or a plain error value, which
-// becomes an error made where `join` is called.
+// What `join` takes: an `AnyError`; a plain error value, which becomes an
+// error made where `join` is called; or a `Result`, whose error it takes,
+// and which is no error when it holds a value.
 template <class Operand>
 concept join_operand = std::same_as<std::remove_cvref_t<Operand>, AnyError> ||
-    detail::error_other_than_any<std::remove_cvref_t<Operand>>;
+    detail::error_other_than_any<std::remove_cvref_t<Operand>> ||
+    detail::is_result<std::remove_cvref_t<Operand>>;
 
 namespace detail {
 // The start and end of a range as a range-for finds them: its members, or
@@ -55,13 +59,15 @@ auto end_of(const Range& range) -> decltype(end(range)) {
 }
 }  // namespace range_access
 
-// A range that a range-for walks, whose elements are errors.
+// A range that a range-for walks, whose elements are errors or `Result`s.
 template <class Errors>
 concept range_of_errors = requires(const Errors& errors,
                                    decltype(range_access::begin_of(errors)) at) {
-  { *at } -> std::convertible_to<const AnyError&>;
   ++at;
   at != range_access::end_of(errors);
+} && requires(const Errors& errors) {
+  requires std::convertible_to<decltype(*range_access::begin_of(errors)), const AnyError&> ||
+      is_result<std::remove_cvref_t<decltype(*range_access::begin_of(errors))>>;
 };
 
 // The ranges that are known to keep their `AnyError`s one after another.
@@ -88,6 +94,8 @@ template <class Operand>
 AnyError joined_error(Operand&& operand, SourceLocation where) {
   if constexpr (std::is_same_v<std::remove_cvref_t<Operand>, AnyError>) {
     return AnyError(std::as_const(operand));
+  } else if constexpr (is_result<std::remove_cvref_t<Operand>>) {
+    return operand.has_value() ? AnyError() : AnyError(std::as_const(operand).error(where));
   } else {
     return AnyError(std::forward<Operand>(operand), where);
   }
@@ -140,8 +148,9 @@ struct JoinOperand {
 template <join_operand... Operands>
 [[nodiscard]] AnyError join(JoinOperand first, Operands&&... rest);
 
-// The same, for the errors of `errors`, a range of `AnyError`. An error
-// value that is also such a range is one error, as the first form takes it.
+// The same, for the errors of `errors`, a range of `AnyError`s, error values
+// or `Result`s. An error value that is also such a range is one error, as
+// the first form takes it.
 template <class Errors>
 requires(detail::range_of_errors<Errors> && !detail::error_other_than_any<Errors>)
     [[nodiscard]] AnyError
@@ -150,6 +159,21 @@ requires(detail::range_of_errors<Errors> && !detail::error_other_than_any<Errors
 // ---------------------------------------------------------------------------
 
 namespace detail {
+
+// A joined error, followed in its allocation by its causes after the first
+// and its header.
+class JoinNode final : public Node {
+ public:
+  // Takes over the references to `first` and to the causes of `further`,
+  // which must be in the node's own allocation, as `header` must be.
+  JoinNode(std::string_view header, SourceLocation where, Allocation allocation, const Node* first,
+           const FurtherCause* further) noexcept
+      : Node(&identity_of<JoinNode>(), header, {}, where, allocation, {}, first) {
+    link_further_causes(further);
+  }
+
+  [[nodiscard]] bool says_same_as(const AnyError& /*target*/) const override { return false; }
+};
 
 // Joins the `size` errors from `errors` on, sharing them.
 ERROR_CHAIN_DETAIL_CORE AnyError join_errors(const AnyError* errors, std::size_t size,
@@ -183,8 +207,9 @@ requires(detail::range_of_errors<Errors> && !detail::error_other_than_any<Errors
     // becomes an error made where `join` is called.
     std::vector<AnyError> held;
     for (auto&& error : errors) {
-      if constexpr (detail::error_other_than_any<std::remove_cvref_t<decltype(error)>>) {
-        held.push_back(AnyError(error, where));
+      using Element = std::remove_cvref_t<decltype(error)>;
+      if constexpr (detail::error_other_than_any<Element> || detail::is_result<Element>) {
+        held.push_back(detail::joined_error(error, where));
       } else {
         held.push_back(static_cast<const AnyError&>(error));
       }

@@ -16,14 +16,14 @@
 //     missing field: Test1 at src/sync.cpp:17
 //       passed up at src/sync.cpp:30 in read_settings
 //
-// An error with several causes has a `%w` for each (the line feeds between
-// a joined error's causes shown as `\n`), and its causes come below it in
-// order, each marked "- " and followed by everything below it, indented two
-// spaces further (past sixteen levels, a line says its depth instead of
-// going further right):
+// An error with several causes has a `%w` for each (a joined error shows its
+// header, "2 errors", instead), and its causes come below it in order, each
+// marked "- " and followed by everything below it, indented two spaces
+// further (past sixteen levels, a line says its depth instead of going
+// further right):
 //
 //     checking settings: %w at src/check.cpp:9
-//     %w\n%w at src/check.cpp:8
+//     2 errors at src/check.cpp:8
 //     - missing field: host at src/check.cpp:5
 //     - port: %w at src/check.cpp:7
 //       missing field: port at src/check.cpp:6

@@ -15,7 +15,9 @@
 //     says so, never no error: a moved-from `Result` never reports success.
 //   - `==` compares errors as `AnyError` does, by identity.
 //   - Wrong accesses (`*r` on an error, `error()` on a value) abort, printing
-//     the chain, instead of being undefined.
+//     the chain, instead of being undefined. `error()` takes the place of its
+//     call as a defaulted argument, for that abort to name it.
+//   - An empty `AnyError` is no error: it makes a `Result<void>` a success.
 //
 // `wrap_error` adds context on the way up; `ERROR_CHAIN_TRY` and
 // `ERROR_CHAIN_TRY_ASSIGN` (try.hpp, included here) pass an error up in one
@@ -166,10 +168,12 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
                                                              Arguments&&... arguments)
       : Storage(std::in_place, list, std::forward<Arguments>(arguments)...) {}
 
-  // Holds the chain of `error`, which must hold one: an empty `AnyError` is a
-  // programming error, and aborts with a message.
+  // Holds the chain of `error`. An empty `AnyError` is no error: for
+  // `Result<void>` it is success; for any other `T`, which has no value to
+  // hold, it is a programming error, and aborts naming `where`.
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
-  Result(AnyError error) noexcept : Storage(non_empty(std::move(error))) {}
+  Result(AnyError error, SourceLocation where = SourceLocation::current()) noexcept
+      : Storage(held_error(std::move(error), where)) {}
 
   // Holds a new chain of `error`, made at `where`.
   template <class Error>
@@ -324,19 +328,21 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
     return value_of(std::move(*this));
   }
 
-  // The held error chain. Called on a value it aborts.
-  [[nodiscard]] const AnyError& error() const& noexcept {
-    require_error();
+  // The held error chain. Called on a value it aborts, naming `where`, the
+  // place of the call.
+  [[nodiscard]] const AnyError& error(
+      SourceLocation where = SourceLocation::current()) const& noexcept {
+    require_error(where);
     return this->error_here();
   }
   // The same, on an rvalue `Result`: the error itself, taken.
-  [[nodiscard]] AnyError error() && noexcept {
-    require_error();
+  [[nodiscard]] AnyError error(SourceLocation where = SourceLocation::current()) && noexcept {
+    require_error(where);
     return this->take_error();
   }
   // The same, on a const rvalue `Result`: the error, shared.
-  [[nodiscard]] AnyError error() const&& noexcept {
-    require_error();
+  [[nodiscard]] AnyError error(SourceLocation where = SourceLocation::current()) const&& noexcept {
+    require_error(where);
     return this->error_here();
   }
 
@@ -527,7 +533,7 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
   // ---- std::expected ------------------------------------------------------
 
 #if ERROR_CHAIN_DETAIL_STD_EXPECTED
-  // From `std::expected<T, AnyError>`, whose error must be non-empty.
+  // From `std::expected<T, AnyError>`; an empty error is no error, as above.
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   Result(std::expected<T, AnyError> expected) : Result(from_expected(std::move(expected))) {}
   // To `std::expected<T, AnyError>`.
@@ -550,14 +556,14 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
   // `Result`, with `step`, the place of the call, recorded in its trace.
   // Called on a value it aborts.
   [[nodiscard]] detail::Propagated propagate(TraceStep step = TraceStep::current()) && noexcept {
-    require_error();
+    require_error({step.file, step.line});
     return detail::Propagated::passed_up(this->take_error(), step);
   }
   // The same, with the error shared: as this `Result` still holds it, the
   // step goes into a node of the caller's own on top of it (see trace.hpp).
   [[nodiscard]] detail::Propagated propagate(
       TraceStep step = TraceStep::current()) const& noexcept {
-    require_error();
+    require_error({step.file, step.line});
     return detail::Propagated::passed_up(this->error_here(), step);
   }
   // For the propagation macros, once they have checked: the held value.
@@ -580,9 +586,13 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
       : Storage(tag, std::forward<decltype(function)>(function),
                 std::forward<decltype(arguments)>(arguments)...) {}
 
-  static AnyError non_empty(AnyError&& error) noexcept {
-    if (!error) {
-      detail::abort_with("error_chain: a Result was made from an empty AnyError", error);
+  static AnyError held_error(AnyError&& error, [[maybe_unused]] SourceLocation where) noexcept {
+    if constexpr (!std::is_void_v<T>) {
+      if (!error) {
+        detail::abort_with("error_chain: a Result with a value type was made from an empty "
+                           "AnyError",
+                           error, where);
+      }
     }
     return std::move(error);
   }
@@ -762,9 +772,9 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
     }
   }
 
-  void require_error() const noexcept {
+  void require_error(SourceLocation where) const noexcept {
     if (has_value()) {
-      detail::abort_with("error_chain: Result::error() called on a value", AnyError());
+      detail::abort_with("error_chain: Result::error() called on a value", AnyError(), where);
     }
   }
 

@@ -39,10 +39,11 @@
 namespace error_chain {
 
 // A new error: `format` filled with the operands, the one at `%w` as its
-// cause. Wrapping an empty `AnyError` gives an error without a cause. A
-// format with several `%w` makes an error with a cause for each, in order,
-// and with its own text between their messages; those that are an empty
-// `AnyError` write nothing and are not causes.
+// cause. A format with several `%w` makes an error with a cause for each, in
+// order, and with its own text between their messages; those that are an
+// empty `AnyError` write nothing and are not causes. Context around no error
+// is no error: when every `%w` operand is an empty `AnyError`, as a join of
+// no failures is, `wrap` gives an empty `AnyError`.
 template <class... Operands>
 [[nodiscard]] AnyError wrap(WrapFormat<std::type_identity_t<Operands>...> format,
                             Operands&&... operands);
@@ -126,6 +127,25 @@ constexpr decltype(auto) operand_at(First&& first, Rest&&... rest) noexcept {
 template <class... Operands>
 inline constexpr std::size_t error_operands = (std::size_t{0} + ... +
                                                (kind_of<Operands>() == OperandKind::error ? 1 : 0));
+
+// Whether every operand at a `%w` is an empty `AnyError`; never when one is
+// a plain error value.
+template <class... Operands>
+bool holds_no_error(const Operands&... operands) noexcept {
+  if constexpr (((kind_of<Operands>() != OperandKind::error ||
+                  std::is_same_v<std::remove_cvref_t<Operands>, AnyError>)&&...)) {
+    const auto empty = [](const auto& operand) {
+      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(operand)>, AnyError>) {
+        return !operand;
+      } else {
+        return true;
+      }
+    };
+    return (empty(operands) && ...);
+  } else {
+    return false;
+  }
+}
 
 // Writes a wrap's pieces one after another, and marks where each cause's
 // message goes.
@@ -223,6 +243,9 @@ AnyError wrap_several(const WrapText& text, Operands&&... operands) {
 
 template <class... Operands>
 AnyError wrap(WrapFormat<std::type_identity_t<Operands>...> format, Operands&&... operands) {
+  if (detail::holds_no_error(operands...)) {
+    return {};
+  }
   const detail::OperandTexts<Operands...> texts =
       detail::operand_texts(format.hexadecimal(), operands...);
   if constexpr (constexpr std::size_t causes = detail::error_operands<Operands...>; causes > 1) {

@@ -21,23 +21,21 @@ endif()
 
 # At the default 200: 200 errors, then "...".
 string(REPEAT [["%w", ]] 198 wraps)
-string(REPEAT [[missing w\n]] 20 records_message)
-# The join's own text, "%w" and then "\n%w" for each further cause, cut at
-# 200 characters.
-string(REPEAT [[\n%w]] 66 join_text)
+# The join's header, then each record's message, cut at 200 characters.
+string(REPEAT [[missing w\n]] 18 records_message)
 set(records "")
 foreach(line RANGE 0 197)
   string(APPEND records "{field = \"w\", line = ${line}}, ")
 endforeach()
-# Unlimited: all 300 of the program's deep chain.
-string(REPEAT "x" 300 deep_message)
+# Unlimited: all 300 of the program's deep chain, 299 wraps over a record.
+string(REPEAT "x" 299 deep_message)
 string(REPEAT [["x%w", ]] 299 deep_wraps)
 set(expected
   "$1 = depth more than 200, \"...\" = {\"%w\", ${wraps}\"%w\"...}"
-  "$2 = tree of more than 200, \"...\" = {\"%w\\n%w\", ${wraps}\"%w\"...}"
-  "$3 = tree of more than 200, \"${records_message}...\" = {\"%w${join_text}\"..., ${records}{field = \"w\", line = 198}...}"
-  [[$4 = tree of more than 3, "..." = {"%w\n"..., "%w", "%w"...}]]
-  [[$5 = tree of more than 3, "mis..." = {"%w\n"..., {field = "w", line = 0}, {field = "w", line = 1}...}]]
-  "$6 = depth 300, \"${deep_message}\" = {${deep_wraps}\"x%w\"}")
+  "$2 = tree of more than 200, \"2 errors:\\n...\" = {\"2 errors\", ${wraps}\"%w\"...}"
+  "$3 = tree of more than 200, \"200000 errors:\\n${records_message}missi...\" = {\"200000 errors\", ${records}{field = \"w\", line = 198}...}"
+  [[$4 = tree of more than 3, "2 e..." = {"2 e"..., "%w", "%w"...}]]
+  [[$5 = tree of more than 3, "200..." = {"200000"..., {field = "w", line = 0}, {field = "w", line = 1}...}]]
+  "$6 = depth 300, \"${deep_message}missing x\" = {${deep_wraps}{field = \"x\", line = 0}}")
 include(${CMAKE_CURRENT_LIST_DIR}/expect_shown.cmake)
 expect_shown("${output}" "${errors}" ${expected})

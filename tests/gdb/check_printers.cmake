@@ -29,7 +29,7 @@ set(expected
   [[$11 = value = {value = 8}]]
   [[$12 = error = {error = depth 1, "missing port" = {{field = "port", line = 4}, "passed up at ]]
   [[printed.cpp:33 in passes_it_up"}}]]
-  [[$13 = tree of 5, "both: read a.toml: missing port\nmissing host" = {"both: %w", "%w\n%w", "read a.toml: %w", {field = "port", line = 3}, {field = "host", line = 5}}]]
+  [[$13 = tree of 5, "both: 2 errors:\nread a.toml: missing port\nmissing host" = {"both: %w", "2 errors", "read a.toml: %w", {field = "port", line = 3}, {field = "host", line = 5}}]]
   [[$14 = error = {error = depth 2, "read a.toml: missing port" = {"read a.toml: %w", "passed up at ]]
   [[printed.cpp:43 in passes_shared_up", {field = "port", line = 3}}}]]
   [[$15 = error = {error = depth 1, "missing port" = {{field = "port", line = 4}, "passed up at far.cpp:10 in up", "... 2 steps left out", "passed up at far.cpp:7 in up", "passed up at far.cpp:6 in up", "passed up at far.cpp:5 in up", "passed up at far.cpp:4 in up", "passed up at far.cpp:3 in up", "passed up at far.cpp:2 in up", "passed up at far.cpp:1 in up"}}]])

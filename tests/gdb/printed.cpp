@@ -66,8 +66,8 @@ int main() {
   const error_chain::Result<void> done;
   const error_chain::AnyError owning = Owning{inner};
   const error_chain::AnyError with_nul = Missing{std::string("a\0b", 3), 1};
-  error_chain::AnyError deep;
-  for (int layer = 0; layer < 300; ++layer) {
+  error_chain::AnyError deep = Missing{"x", 0};
+  for (int layer = 1; layer < 300; ++layer) {
     deep = error_chain::wrap("x%w", std::move(deep));
   }
   // gdb makes this one's cause itself, as memory corruption might.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "error_chain/detail/config.hpp"
+#include "error_chain/source_location.hpp"
 
 namespace error_chain {
 class AnyError;
@@ -12,9 +13,11 @@ class AnyError;
 
 namespace error_chain::detail {
 
-// Prints `what` and the render of `error` to standard error, and aborts.
+// Prints `what`, then " at FILE:LINE" when `where` is known, then the render
+// of `error`, which names where each of its errors was made, to standard
+// error, and aborts.
 [[noreturn]] ERROR_CHAIN_DETAIL_COLD ERROR_CHAIN_DETAIL_CORE void abort_with(
-    const char* what, const AnyError& error) noexcept;
+    const char* what, const AnyError& error, SourceLocation where = {}) noexcept;
 
 }  // namespace error_chain::detail
 

@@ -302,4 +302,12 @@ inline namespace ERROR_CHAIN_DETAIL_RESULT_NAMESPACE {
 template <class T>
 class ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result;
 }  // namespace ERROR_CHAIN_DETAIL_RESULT_NAMESPACE
+
+namespace detail {
+// Whether `Value` is a `Result`.
+template <class Value>
+inline constexpr bool is_result = false;
+template <class T>
+inline constexpr bool is_result<Result<T>> = true;
+}  // namespace detail
 }  // namespace error_chain

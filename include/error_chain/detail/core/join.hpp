@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: BSL-1.0
-// The compiled core: joining errors (join.hpp). A joined error is a wrap
-// with no text of its own but the line feeds between its causes' messages.
+// The compiled core: joining errors (join.hpp). A joined error's text is its
+// header, "N errors:", and the line feeds before each of its causes'
+// messages.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstddef>
 #include <new>
 #include <span>
+#include <string_view>
 
 #include "error_chain/any_error.hpp"
 #include "error_chain/detail/core/defined_once.hpp"
@@ -13,7 +18,6 @@
 #include "error_chain/detail/node_memory.hpp"
 #include "error_chain/join.hpp"
 #include "error_chain/source_location.hpp"
-#include "error_chain/wrap.hpp"
 
 // Defined once in the library, or inline where the headers include them
 // (defined_once.hpp).
@@ -35,11 +39,22 @@ AnyError join_errors(const AnyError* errors, std::size_t size, SourceLocation wh
   if (count <= 1) {
     return count == 0 ? AnyError() : *only;
   }
-  const std::size_t causes_at = aligned(sizeof(WrapNode), alignof(FurtherCause));
+  const std::size_t causes_at = aligned(sizeof(JoinNode), alignof(FurtherCause));
+  const std::size_t header_at = causes_at + further_cause_bytes(count);
+  // The header, "N errors:" and a line feed, as a number is written.
+  std::array<char, 20> digits{};  // any 64-bit count
+  const std::to_chars_result counted =
+      std::to_chars(digits.data(), digits.data() + digits.size(), count);
+  const std::string_view number(digits.data(),
+                                static_cast<std::size_t>(counted.ptr - digits.data()));
+  constexpr std::string_view header_words = " errors:\n";
+  const std::size_t header_size = number.size() + header_words.size();
   // A join is seldom wrapped more than once, so its allocation keeps no room
   // for wraps to grow in: a tree of joins costs no more than its nodes.
-  NodeMemory memory(causes_at + further_cause_bytes(count), false,
-                    __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  NodeMemory memory(header_at + header_size, false, __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  char* const header = memory.at(header_at);
+  std::copy(header_words.begin(), header_words.end(),
+            std::copy(number.begin(), number.end(), header));
   FurtherCauseWriter further(memory.at(causes_at));
   const Node* first = nullptr;
   for (const AnyError& error : all) {
@@ -55,7 +70,7 @@ AnyError join_errors(const AnyError* errors, std::size_t size, SourceLocation wh
   }
   // The node owns its memory from here on; `release` gives it back.
   const Node* const node = ::new (memory.at(0))  // NOLINT(cppcoreguidelines-owning-memory)
-      WrapNode({}, where, memory.allocation_at(0), first, further.finish());
+      JoinNode({header, header_size}, where, memory.allocation_at(0), first, further.finish());
   node->keep_room(memory.hand_over());
   return NodeAccess::adopt(node);
 }

@@ -20,6 +20,7 @@
 #include "error_chain/detail/core/messages.hpp"
 #include "error_chain/detail/core/tree_walk.hpp"
 #include "error_chain/detail/node.hpp"
+#include "error_chain/join.hpp"
 #include "error_chain/render.hpp"
 
 // Defined once in the library, or inline where the headers include them
@@ -49,6 +50,17 @@ void write_decimal(std::uint_least64_t number, Write& write) {
   const std::to_chars_result written =
       std::to_chars(digits.data(), digits.data() + digits.size(), number);
   write(std::string_view(digits.data(), static_cast<std::size_t>(written.ptr - digits.data())));
+}
+
+// Calls `write` with " at FILE:LINE" when `where` is known.
+template <class Write>
+void write_place(SourceLocation where, Write& write) {
+  if (where.known()) {
+    write(" at ");
+    write(where.file());
+    write(":");
+    write_decimal(where.line(), write);
+  }
 }
 
 // How many levels of a tree `render` shows by indentation alone: deeper
@@ -108,6 +120,24 @@ void for_each_piece_of_trace(const Node& holder, std::size_t depth, Write& write
   }
 }
 
+// Calls `write` with the text of `node` that its line shows: its own text,
+// with `%w` where each cause's message goes.
+template <class Write>
+void write_own_text(const Node& node, Write& write) {
+  write(node.before_cause());
+  if (node.message_is_whole()) {
+    return;
+  }
+  write("%w");
+  if (const FurtherCause* further = node.further_causes(); further != nullptr) {
+    for (const FurtherCause& entry : FurtherCauses(further)) {
+      write_text_on_one_line(entry.text_before, write);
+      write("%w");
+    }
+  }
+  write(node.after_cause());
+}
+
 // Calls `write` with each piece of the line for `node`, `depth` errors with
 // several causes deep, and of the lines of its trace, the latest step first:
 // those of the nodes from `passed_up_in` down that only pass up its trace,
@@ -116,23 +146,15 @@ template <class Write>
 void for_each_piece_of_line(const Node& node, const Node& passed_up_in, std::size_t depth,
                             bool starts_branch, Write& write) {
   write_indent(depth, starts_branch, write);
-  write(node.before_cause());
-  if (!node.message_is_whole()) {
-    write("%w");
-    if (const FurtherCause* further = node.further_causes(); further != nullptr) {
-      for (const FurtherCause& entry : FurtherCauses(further)) {
-        write_text_on_one_line(entry.text_before, write);
-        write("%w");
-      }
-    }
-    write(node.after_cause());
+  if (node.has_type<JoinNode>()) {
+    // Its causes follow on lines of their own: its line is its header, "N
+    // errors", without the colon and line feed that its message goes on with.
+    const std::string_view header = node.before_cause();
+    write(header.substr(0, header.size() - 2));
+  } else {
+    write_own_text(node, write);
   }
-  if (const SourceLocation where = node.location(); where.known()) {
-    write(" at ");
-    write(where.file());
-    write(":");
-    write_decimal(where.line(), write);
-  }
+  write_place(node.location(), write);
   write("\n");
   for (const Node* holder = &passed_up_in;; holder = holder->cause()) {
     for_each_piece_of_trace(*holder, depth, write);
@@ -172,11 +194,12 @@ void for_each_piece_of_render(const Node* top, Write& write) {
 
 // Writes each piece as `render` makes it straight to standard error, which
 // keeps this path small in every program that merely could abort.
-void abort_with(const char* what, const AnyError& error) noexcept {
+void abort_with(const char* what, const AnyError& error, SourceLocation where) noexcept {
   auto write = [](std::string_view piece) {
     static_cast<void>(std::fwrite(piece.data(), 1, piece.size(), stderr));
   };
   write(what);
+  write_place(where, write);
   write("\n");
   for_each_piece_of_render(NodeAccess::node(error), write);
   std::abort();
