@@ -82,8 +82,8 @@ requires std::copyable<Target>
 template <class Type, class Visitor>
 requires(std::same_as<std::remove_cv_t<Type>, AnyError> ||
          detail::error_other_than_any<std::remove_cv_t<Type>>) &&
-    std::invocable<Visitor&, const std::remove_cv_t<Type>&>
-void for_each_in_chain(const AnyError& error, Visitor&& visitor);
+    std::invocable<Visitor&, const std::remove_cv_t<Type>&> void for_each_in_chain(
+        const AnyError& error, Visitor&& visitor);
 
 // ---------------------------------------------------------------------------
 
@@ -150,8 +150,8 @@ bool is_in_chain(const AnyError& error, const Target& target) {
 template <class Type, class Visitor>
 requires(std::same_as<std::remove_cv_t<Type>, AnyError> ||
          detail::error_other_than_any<std::remove_cv_t<Type>>) &&
-    std::invocable<Visitor&, const std::remove_cv_t<Type>&>
-void for_each_in_chain(const AnyError& error, Visitor&& visitor) {
+    std::invocable<Visitor&, const std::remove_cv_t<Type>&> void for_each_in_chain(
+        const AnyError& error, Visitor&& visitor) {
   using Held = std::remove_cv_t<Type>;
   // A test that visits and never answers true walks every error.
   static_cast<void>(

@@ -65,7 +65,8 @@ concept range_of_errors = requires(const Errors& errors,
                                    decltype(range_access::begin_of(errors)) at) {
   ++at;
   at != range_access::end_of(errors);
-} && requires(const Errors& errors) {
+}
+&&requires(const Errors& errors) {
   requires std::convertible_to<decltype(*range_access::begin_of(errors)), const AnyError&> ||
       is_result<std::remove_cvref_t<decltype(*range_access::begin_of(errors))>>;
 };

@@ -589,9 +589,10 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
   static AnyError held_error(AnyError&& error, [[maybe_unused]] SourceLocation where) noexcept {
     if constexpr (!std::is_void_v<T>) {
       if (!error) {
-        detail::abort_with("error_chain: a Result with a value type was made from an empty "
-                           "AnyError",
-                           error, where);
+        detail::abort_with(
+            "error_chain: a Result with a value type was made from an empty "
+            "AnyError",
+            error, where);
       }
     }
     return std::move(error);
