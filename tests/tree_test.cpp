@@ -175,6 +175,31 @@ struct JoinedCase {
   std::string message;
 };
 
+// What a validator sees of the errors of `c` joined: the join, and a wrap
+// of it.
+void check_joined(const JoinedCase& c) {
+  const bool fails = !c.message.empty();
+  const AnyError joined = join(c.errors);
+  EXPECT_EQ(static_cast<bool>(joined), fails) << c.name;
+  EXPECT_EQ(joined.Error(), c.message) << c.name;
+  const AnyError wrapped = wrap("row %d: %w", 3, join(c.errors));
+  EXPECT_EQ(static_cast<bool>(wrapped), fails) << c.name;
+  EXPECT_EQ(wrapped.Error(), fails ? "row 3: " + c.message : "") << c.name;
+}
+
+// The same, returned as a `Result<void>`.
+void check_returned(const JoinedCase& c) {
+  const bool fails = !c.message.empty();
+  const auto check = [&c]() -> Result<void> { return join(c.errors); };
+  const auto check_row = [&c]() -> Result<void> { return wrap("row %d: %w", 3, join(c.errors)); };
+  EXPECT_EQ(check().has_value(), !fails) << c.name;
+  const Result<void> row = check_row();
+  ASSERT_EQ(row.has_value(), !fails) << c.name;
+  if (fails) {
+    EXPECT_EQ(row.error().Error(), "row 3: " + c.message) << c.name;
+  }
+}
+
 // A validator joins what failed, and a valid row has nothing to join: no
 // error, however it is wrapped or returned.
 TEST(Join, OfWhatFailedReadsTheSameJoinedWrappedAndReturned) {
@@ -187,20 +212,8 @@ TEST(Join, OfWhatFailedReadsTheSameJoinedWrappedAndReturned) {
       {"two", {host, AnyError(), port}, "2 errors:\nbad host\nbad port"},
   };
   for (const JoinedCase& c : cases) {
-    const bool fails = !c.message.empty();
-    const AnyError joined = join(c.errors);
-    EXPECT_EQ(static_cast<bool>(joined), fails) << c.name;
-    EXPECT_EQ(joined.Error(), c.message) << c.name;
-    const AnyError wrapped = wrap("row %d: %w", 3, join(c.errors));
-    EXPECT_EQ(static_cast<bool>(wrapped), fails) << c.name;
-    EXPECT_EQ(wrapped.Error(), fails ? "row 3: " + c.message : "") << c.name;
-    const auto check = [&c]() -> Result<void> { return join(c.errors); };
-    const auto check_row = [&c]() -> Result<void> { return wrap("row %d: %w", 3, join(c.errors)); };
-    EXPECT_EQ(check().has_value(), !fails) << c.name;
-    EXPECT_EQ(check_row().has_value(), !fails) << c.name;
-    if (fails) {
-      EXPECT_EQ(check_row().error().Error(), "row 3: " + c.message) << c.name;
-    }
+    check_joined(c);
+    check_returned(c);
   }
 }
 
