@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSL-1.0
 // Every header of the layer, with its templates put to use, for a compile
 // under warnings stricter than the project's own: the headers must stay
-// quiet under whatever a user's project turns on, as the README promises.
+// quiet under whatever a user's project turns on, as docs/using.md promises.
 // Only fmt.hpp needs a library beyond GoogleTest: without {fmt}, the build
 // leaves out ERROR_CHAIN_TEST_FMT, and that header alone.
 
