@@ -18,7 +18,7 @@ import subprocess
 import sys
 import tempfile
 
-binary = sys.argv[1] if len(sys.argv) > 1 else "build/default/bench/error-chain-bench"
+binary = sys.argv[1] if len(sys.argv) > 1 else "build/bench/bench/error-chain-bench"
 wanted = sys.argv[2] if len(sys.argv) > 2 else "^((load|shape)_(ok|failing)|pass_up_)"
 # The functions that the rows call once a run; each row calls one of them.
 run_functions = ["*::floor_run*", "*::result_run*", "*::expected_run*", "*::variant_run*",

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: BSL-1.0
-"""Runs the benchmark and prints its results as the README's Markdown tables.
+"""Runs the benchmark and prints its results as the Markdown tables of bench/README.md.
 
 Usage: python3 bench/table.py [path to error-chain-bench]
 
@@ -19,7 +19,7 @@ import json
 import subprocess
 import sys
 
-binary = sys.argv[1] if len(sys.argv) > 1 else "build/default/bench/error-chain-bench"
+binary = sys.argv[1] if len(sys.argv) > 1 else "build/bench/bench/error-chain-bench"
 output = subprocess.run(
     [binary, "--benchmark_format=json", "--benchmark_repetitions=10",
      "--benchmark_min_time=0.1", "--benchmark_enable_random_interleaving=true"],

@@ -5,8 +5,8 @@
 # configures, builds and tests a build of its own, so that ctest shows each
 # target's time; they run one after another, as two at once saved little on
 # two cores and blurred each target's time. A target builds the test programs
-# that tell something on it (the README says why each); its toolchain file is
-# in cmake/toolchains.
+# that tell something on it (docs/platforms.md says why each); its toolchain
+# file is in cmake/toolchains.
 #
 #   name | toolchain file, or none | C++ standard | extra flags | test programs
 #   | the layer's library: static, shared (a DLL, with every DLL and program

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: BSL-1.0
-// The example of the README's "Using the error layer for your own errors",
-// with each of its claims checked: the program fails (exit status 1) when one
-// does not hold.
+// The example of docs/using.md's "Your own errors", with each of its claims
+// checked: the program fails (exit status 1) when one does not hold.
 
 #include <error_chain/find_in_chain.hpp>
 #include <error_chain/render.hpp>

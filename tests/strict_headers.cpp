@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: BSL-1.0
 // Every header of the layer, with its templates put to use, for a compile
 // under warnings stricter than the project's own: the headers must stay
-// quiet under whatever a user's project turns on, as the README promises.
+// quiet under whatever a user's project turns on, as docs/using.md promises.
+// Only fmt.hpp needs a library beyond GoogleTest: without {fmt}, the build
+// leaves out ERROR_CHAIN_TEST_FMT, and that header alone.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -44,7 +46,9 @@
 #include "error_chain/error_exception.hpp"
 #include "error_chain/exception.hpp"
 #include "error_chain/find_in_chain.hpp"
+#if ERROR_CHAIN_TEST_FMT
 #include "error_chain/fmt.hpp"
+#endif
 #include "error_chain/format.hpp"
 #include "error_chain/gtest.hpp"
 #include "error_chain/join.hpp"
@@ -85,8 +89,11 @@ int main(int argc, char** /*argv*/) {
       "open %s: %w", "a.toml", error_chain::SystemError(std::errc::no_such_file_or_directory));
   Missing missing;
   std::ostringstream out;
-  out << error << twice(argc) << error_chain::render(error) << fmt::format("{:r}", error)
-      << error_chain::find_in_chain(error, missing)
+  out << error << twice(argc) << error_chain::render(error);
+#if ERROR_CHAIN_TEST_FMT
+  out << fmt::format("{:r}", error);
+#endif
+  out << error_chain::find_in_chain(error, missing)
       << error_chain::has_condition(error, std::errc::io_error)
       << error_chain::first_error_code(error).value()
       << error_chain::try_invoke([argc] { return argc; }).value_or(0);

@@ -31,7 +31,7 @@ constexpr std::size_t levels = 40;
 
 // What every kind of walk tells of `tree`, with `leaf` an error to compare
 // with, made beforehand: a walk at exit makes no error, as a thread's first
-// error made then keeps a block that stays reachable (see the README).
+// error made then keeps a block that stays reachable (see "Kept blocks" in docs/using.md).
 std::string walks_of(const error_chain::AnyError& tree, const error_chain::AnyError& leaf) {
   std::string told = tree.Error();
   told += error_chain::render(tree);

@@ -20,7 +20,7 @@ struct Missing {
   [[nodiscard]] std::string Error() const { return "missing " + field; }
 };
 
-// A record that holds its own cause, as the README's `FileError` does.
+// A record that holds its own cause, as the `FileError` of docs/using.md does.
 struct Owning {
   error_chain::AnyError reason;
   [[nodiscard]] std::string Error() const { return "owning: " + reason.Error(); }
