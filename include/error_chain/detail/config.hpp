@@ -6,7 +6,7 @@
 // reads only the `ERROR_CHAIN_DETAIL_*` names defined here. Each has a
 // fallback in standard C++, so a compiler that offers none of the extensions
 // still builds the layer, only slower or with less to show in a debugger.
-// The README lists them with their fallbacks.
+// docs/platforms.md lists them with their fallbacks.
 #pragma once
 
 // The layer needs C++20. The error stops the build at once: what any other
