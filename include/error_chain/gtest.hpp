@@ -3,8 +3,9 @@
 // the layer.
 //
 //     EXPECT_THAT(parse("x"), error_chain::HasValue(42));
-//     EXPECT_THAT(load("a.toml"), error_chain::HasErrorOfType<ParseError>(Field(&ParseError::line,
-//     3))); EXPECT_THAT(error, error_chain::HasMessage(HasSubstr("missing field")));
+//     EXPECT_THAT(load("a.toml"),
+//                 error_chain::HasErrorOfType<ParseError>(Field(&ParseError::line, 3)));
+//     EXPECT_THAT(error, error_chain::HasMessage(HasSubstr("missing field")));
 //
 // Each matcher that reads an error takes an `AnyError` or a `Result`. This
 // header also teaches GoogleTest to print errors and results: a failure shows
