@@ -187,7 +187,13 @@ TEST_F(ResultDeathTest, WrongAccessesAbortShowingTheChain) {
                "made from an empty AnyError at .*result_test.cpp:[0-9]+\n");
   Result<int> fine = 4;
   EXPECT_DEATH(static_cast<void>(std::move(fine).propagate()),
-               "called on a value at .*result_test.cpp:[0-9]+\n");
+               "propagate\\(\\) called on a value at .*result_test.cpp:[0-9]+\n");
+  // A failure that a function turns into no error would read as success.
+  EXPECT_DEATH(
+      static_cast<void>(Result<void>(BadNumber{"e"}).transform_error([](const AnyError& /*error*/) {
+        return AnyError();
+      })),
+      "transform_error's function returned no error at .*result_test.cpp:[0-9]+\n");
 }
 
 TEST(AppendMessage, ReusesTheCallersBuffer) {

@@ -10,9 +10,11 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "error_chain/any_error.hpp"
+#include "error_chain/render.hpp"
 #include "shared_libraries/catalog.hpp"
 #include "shared_libraries/catalog_checks.hpp"
 
@@ -30,6 +32,16 @@ using catalog::check_catalogs;
 
 TEST(SharedLibraries, HiddenVisibilityRecognisesOnlyDeclaredNamesAcross) {
   check_catalogs(*hidden_a(), *hidden_b(), false);
+}
+
+// A library of hidden visibility has a core of its own; the joins it makes
+// still render as joins in the program.
+TEST(SharedLibraries, AJoinMadeInALibraryOfHiddenVisibilityRendersAsAJoin) {
+  error_chain::AnyError joined;
+  hidden_a()->make_join(&joined);
+  const std::string rendered = error_chain::render(joined);
+  EXPECT_EQ(rendered.substr(0, rendered.find(" at ")), "2 errors");
+  EXPECT_EQ(std::count(rendered.begin(), rendered.end(), '\n'), 3) << rendered;
 }
 
 TEST(SharedLibraries, DefaultVisibilityAlsoRecognisesMergedIdentities) {

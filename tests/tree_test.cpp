@@ -106,6 +106,17 @@ TEST(Tree, ForEachInChainVisitsEveryErrorOfTheTypeInSearchOrder) {
   EXPECT_EQ(visited, 0U);
 }
 
+// The visitor may drop the caller's last handle to the tree it walks.
+TEST(Tree, ForEachInChainKeepsTheTreeWhileItWalks) {
+  AnyError tree = join(Other{"x"}, Other{"y"}, Other{"z"});
+  std::vector<std::string> seen;
+  error_chain::for_each_in_chain<Other>(tree, [&tree, &seen](const Other& other) {
+    tree = AnyError();
+    seen.push_back(other.text);
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"x", "y", "z"}));
+}
+
 TEST(Tree, SameErrorIsFoundInAnyBranch) {
   std::vector<int> visits;
   const AnyError last = Mark{9, &visits};
@@ -313,9 +324,10 @@ std::vector<AnyError>::const_iterator end(const Listed& listed) { return listed.
 
 struct EveryOther {
   std::vector<AnyError> errors;
+  // Read through an iterator that is an lvalue only, as a range-for reads.
   struct Iterator {
     const AnyError* at;
-    const AnyError& operator*() const { return *at; }
+    const AnyError& operator*() & { return *at; }
     Iterator& operator++() {
       at += 2;  // NOLINT(*-pointer-arithmetic)
       return *this;

@@ -153,9 +153,12 @@ requires(std::same_as<std::remove_cv_t<Type>, AnyError> ||
     std::invocable<Visitor&, const std::remove_cv_t<Type>&> void for_each_in_chain(
         const AnyError& error, Visitor&& visitor) {
   using Held = std::remove_cv_t<Type>;
+  // The visitor may drop the caller's handle, which must not end the tree
+  // under the walk.
+  const AnyError held = error;
   // A test that visits and never answers true walks every error.
   static_cast<void>(
-      detail::find_in_tree(detail::NodeAccess::node(error), [&visitor](const detail::Node& node) {
+      detail::find_in_tree(detail::NodeAccess::node(held), [&visitor](const detail::Node& node) {
         if constexpr (std::is_same_v<Held, AnyError>) {
           if (!node.only_passes_up()) {
             node.retain();

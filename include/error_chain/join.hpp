@@ -65,10 +65,8 @@ concept range_of_errors = requires(const Errors& errors,
                                    decltype(range_access::begin_of(errors)) at) {
   ++at;
   at != range_access::end_of(errors);
-}
-&&requires(const Errors& errors) {
-  requires std::convertible_to<decltype(*range_access::begin_of(errors)), const AnyError&> ||
-      is_result<std::remove_cvref_t<decltype(*range_access::begin_of(errors))>>;
+  requires std::convertible_to<decltype(*at), const AnyError&> ||
+      is_result<std::remove_cvref_t<decltype(*at)>>;
 };
 
 // The ranges that are known to keep their `AnyError`s one after another.
@@ -171,6 +169,7 @@ class JoinNode final : public Node {
            const FurtherCause* further) noexcept
       : Node(&identity_of<JoinNode>(), header, {}, where, allocation, {}, first) {
     link_further_causes(further);
+    mark_as_join();
   }
 
   [[nodiscard]] bool says_same_as(const AnyError& /*target*/) const override { return false; }

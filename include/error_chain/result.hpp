@@ -535,7 +535,8 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
 #if ERROR_CHAIN_DETAIL_STD_EXPECTED
   // From `std::expected<T, AnyError>`; an empty error is no error, as above.
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
-  Result(std::expected<T, AnyError> expected) : Result(from_expected(std::move(expected))) {}
+  Result(std::expected<T, AnyError> expected, SourceLocation where = SourceLocation::current())
+      : Result(from_expected(std::move(expected), where)) {}
   // To `std::expected<T, AnyError>`.
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   operator std::expected<T, AnyError>() && {
@@ -556,14 +557,14 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
   // `Result`, with `step`, the place of the call, recorded in its trace.
   // Called on a value it aborts.
   [[nodiscard]] detail::Propagated propagate(TraceStep step = TraceStep::current()) && noexcept {
-    require_error({step.file, step.line});
+    require_error({step.file, step.line}, "error_chain: Result::propagate() called on a value");
     return detail::Propagated::passed_up(this->take_error(), step);
   }
   // The same, with the error shared: as this `Result` still holds it, the
   // step goes into a node of the caller's own on top of it (see trace.hpp).
   [[nodiscard]] detail::Propagated propagate(
       TraceStep step = TraceStep::current()) const& noexcept {
-    require_error({step.file, step.line});
+    require_error({step.file, step.line}, "error_chain: Result::propagate() called on a value");
     return detail::Propagated::passed_up(this->error_here(), step);
   }
   // For the propagation macros, once they have checked: the held value.
@@ -646,9 +647,9 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
   }
 
 #if ERROR_CHAIN_DETAIL_STD_EXPECTED
-  static Result from_expected(std::expected<T, AnyError>&& expected) {
+  static Result from_expected(std::expected<T, AnyError>&& expected, SourceLocation where) {
     if (!expected.has_value()) {
-      return Result(std::move(expected).error());
+      return Result(std::move(expected).error(), where);
     }
     if constexpr (std::is_void_v<T>) {
       return Result();
@@ -761,9 +762,16 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
     if (self.has_value()) {
       return passed_value<Result>(std::forward<Self>(self));
     }
-    return Result(detail::operand_as_error(
+    AnyError next = detail::operand_as_error(
         detail::invoke(std::forward<Function>(function), error_as_held(std::forward<Self>(self))),
-        where));
+        where);
+    // An error turned into none would read as success, for `Result<void>`:
+    // a failure must stay one.
+    if (!next) {
+      detail::abort_with("error_chain: transform_error's function returned no error", AnyError(),
+                         where);
+    }
+    return Result(std::move(next), where);
   }
 
   void require_value() const noexcept {
@@ -773,9 +781,11 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
     }
   }
 
-  void require_error(SourceLocation where) const noexcept {
+  void require_error(
+      SourceLocation where,
+      const char* what = "error_chain: Result::error() called on a value") const noexcept {
     if (has_value()) {
-      detail::abort_with("error_chain: Result::error() called on a value", AnyError(), where);
+      detail::abort_with(what, AnyError(), where);
     }
   }
 

@@ -23,6 +23,7 @@ set(fields
   "left_out_before|detail/trace_steps.hpp|std::uint16_t left_out_before"
   "message_is_whole_|detail/node.hpp|bool message_is_whole_"
   "only_passes_up_|detail/node.hpp|bool only_passes_up_ : 1 = false"
+  "joins_|detail/node.hpp|bool joins_ : 1 = false"
   "node_|any_error.hpp|const detail::Node* node_ = nullptr"
   "value_|any_error.hpp|Value value_"
   "value_|detail/result_storage.hpp|T value_"

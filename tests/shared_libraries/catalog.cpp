@@ -8,6 +8,7 @@
 #include <string>
 
 #include "error_chain/find_in_chain.hpp"
+#include "error_chain/join.hpp"
 #include "error_chain/wrap.hpp"
 
 namespace store {
@@ -139,7 +140,11 @@ Found find(int kind, const error_chain::AnyError* error) {
   }
 }
 
-constexpr catalog::Catalog entries{make, find};
+void make_join(error_chain::AnyError* out) {
+  *out = error_chain::join(catalog::Plain{"a"}, catalog::Plain{"b"});
+}
+
+constexpr catalog::Catalog entries{make, find, make_join};
 
 }  // namespace
 

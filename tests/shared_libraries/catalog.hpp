@@ -42,11 +42,13 @@ enum Kind : int {
 // wrong, which means another type was taken for the one searched.
 enum Found : int { nothing, right_value, wrong_value };
 
-// A library's two functions: an error of `kind`, wrapped once, into `out`; and
-// a search of `error` for the first error of `kind`.
+// A library's functions: an error of `kind`, wrapped once, into `out`; a
+// search of `error` for the first error of `kind`; and a join of two errors
+// into `out`.
 struct Catalog {
   void (*make)(int kind, error_chain::AnyError* out);
   Found (*find)(int kind, const error_chain::AnyError* error);
+  void (*make_join)(error_chain::AnyError* out);
 };
 
 struct Declared {

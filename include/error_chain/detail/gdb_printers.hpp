@@ -134,7 +134,7 @@ asm(R"(
 .ascii "        except gdb.error:\n"
 .ascii "            pass\n"
 .ascii "    own = error_chain_text(node['before_cause_'])\n"
-.ascii "    if str(node.dynamic_type.target().unqualified()).endswith('::JoinNode'):\n"
+.ascii "    if bool(node['joins_']):\n"
 .ascii "        return gdb.Value(own[:-2])\n"
 .ascii "    if not bool(node['message_is_whole_']):\n"
 .ascii "        own += '%w'\n"

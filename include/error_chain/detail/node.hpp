@@ -160,6 +160,11 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   // look through it to its cause.
   [[nodiscard]] bool only_passes_up() const noexcept { return only_passes_up_; }
 
+  // Whether this error joins its causes (join.hpp): its text is a header
+  // that counts them, which a render shows as its line. A flag of the node's
+  // own, rather than its type, so that it reads the same in every library.
+  [[nodiscard]] bool joins() const noexcept { return joins_; }
+
   // The first cause, or null for an error without one.
   [[nodiscard]] const Node* cause() const noexcept { return cause_; }
 
@@ -270,7 +275,7 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
         holds_value_(contents.holds_value),
         message_is_whole_(contents.message_is_whole),
         allocation_kind_(allocation.kind),
-        alignment_shift_(shift_of(allocation.alignment) & 0x3FU) {
+        alignment_shift_(shift_of(allocation.alignment) & 0x1FU) {
     link_cause(cause);
   }
 
@@ -282,6 +287,9 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
 
   // Makes this node one that only passes up the trace of its cause.
   void pass_up_only() noexcept { only_passes_up_ = true; }
+
+  // Makes this node one that joins its causes.
+  void mark_as_join() noexcept { joins_ = true; }
 
   // Destroys the value the node holds, once. Nodes without one have nothing
   // else to destroy: their destructors are never run.
@@ -375,11 +383,12 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   bool holds_value_;
   bool message_is_whole_;
   Allocation::Kind allocation_kind_;
-  // The three share a byte, so that the line and the flags fill one word.
-  std::uint8_t alignment_shift_ : 6;
+  // The four share a byte, so that the line and the flags fill one word.
+  std::uint8_t alignment_shift_ : 5;
   bool has_branches_ : 1 = false;
   // Set once, as the node is made.
   bool only_passes_up_ : 1 = false;
+  bool joins_ : 1 = false;
   // The one part of a node that changes once it is made, and only while a
   // single handle holds it: it belongs to the allocation, not to the error.
   mutable KeptRoom room_;

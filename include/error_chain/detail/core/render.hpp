@@ -20,7 +20,6 @@
 #include "error_chain/detail/core/messages.hpp"
 #include "error_chain/detail/core/tree_walk.hpp"
 #include "error_chain/detail/node.hpp"
-#include "error_chain/join.hpp"
 #include "error_chain/render.hpp"
 
 // Defined once in the library, or inline where the headers include them
@@ -146,7 +145,7 @@ template <class Write>
 void for_each_piece_of_line(const Node& node, const Node& passed_up_in, std::size_t depth,
                             bool starts_branch, Write& write) {
   write_indent(depth, starts_branch, write);
-  if (node.has_type<JoinNode>()) {
+  if (node.joins()) {
     // Its causes follow on lines of their own: its line is its header, "N
     // errors", without the colon and line feed that its message goes on with.
     const std::string_view header = node.before_cause();
