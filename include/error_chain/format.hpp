@@ -316,6 +316,11 @@ consteval OperandKind kind_of() {
   } else if constexpr (is_integer<Value>) {
     return OperandKind::integer;
   } else {
+    // No directive takes such an operand, so this refuses no format that
+    // would build; it says what the writer most likely meant.
+    static_assert(!gives_a_message_as_no_error<Value>,
+                  "this operand gives a message but is no error: at %w an operand must be an "
+                  "error, a type with `std::string Error() const` (and at %s a text)");
     return OperandKind::other;
   }
 }

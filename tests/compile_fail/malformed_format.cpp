@@ -48,6 +48,14 @@ struct CausesOfStrings {
   [[nodiscard]] std::string Error() const { return "strings"; }
   [[nodiscard]] const std::vector<std::string>& causes() const { return names; }
 };
+#elif MALFORMED == 39
+struct MessageOnly {
+  [[nodiscard]] std::string message() const { return "message only"; }
+};
+#elif MALFORMED == 40
+struct LowerCaseError {
+  [[nodiscard]] std::string error() const { return "lower case"; }
+};
 #elif MALFORMED == 23
 struct SpacedName {
   static constexpr std::string_view error_name = "two words";
@@ -168,6 +176,11 @@ int main() {
   return error_chain::AnyError(CausesOfStrings{}) ? 0 : 1;
 #elif MALFORMED == 38
   return error_chain::wrap("%w and %w", record, path) ? 0 : 1;
+#elif MALFORMED == 39
+  const error_chain::Result<int> failed = MessageOnly{};
+  return failed.has_value() ? 0 : 1;
+#elif MALFORMED == 40
+  return error_chain::wrap("reading: %w", LowerCaseError{}) ? 0 : 1;
 #elif MALFORMED == 35
   return error_chain::first_in_chain<field_errors::CustomError>(field_errors::CustomError{"t"}) ? 0
                                                                                                 : 1;
