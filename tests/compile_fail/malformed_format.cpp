@@ -56,6 +56,13 @@ struct MessageOnly {
 struct LowerCaseError {
   [[nodiscard]] std::string error() const { return "lower case"; }
 };
+#elif MALFORMED == 41
+void pass_up_from_void(const error_chain::Result<int>& failed) { ERROR_CHAIN_TRY(failed); }
+#elif MALFORMED == 42
+void assign_in_void(const error_chain::Result<int>& failed) {
+  ERROR_CHAIN_TRY_ASSIGN(const int value, failed);
+  static_cast<void>(value);
+}
 #elif MALFORMED == 23
 struct SpacedName {
   static constexpr std::string_view error_name = "two words";
@@ -181,6 +188,12 @@ int main() {
   return failed.has_value() ? 0 : 1;
 #elif MALFORMED == 40
   return error_chain::wrap("reading: %w", LowerCaseError{}) ? 0 : 1;
+#elif MALFORMED == 41
+  pass_up_from_void(record);
+  return 0;
+#elif MALFORMED == 42
+  assign_in_void(record);
+  return 0;
 #elif MALFORMED == 35
   return error_chain::first_in_chain<field_errors::CustomError>(field_errors::CustomError{"t"}) ? 0
                                                                                                 : 1;
