@@ -623,8 +623,8 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
   template <class Cause, class... Operands>
   static AnyError wrap_context(Cause&& cause, const detail::WrapFormatParts& format,
                                const Operands&... operands) {
-    const detail::OperandTexts<Operands...> texts =
-        detail::operand_texts(format.hexadecimal, operands...);
+    const detail::OperandTexts<Operands...> texts(format.hexadecimal, format.text, false,
+                                                  operands...);
     return detail::wrap_shared(std::forward<Cause>(cause), detail::WrapText(format, texts));
   }
 
