@@ -749,7 +749,9 @@ class OperandTexts {
   static constexpr std::size_t count_of(OperandKind kind, std::size_t end) noexcept {
     std::size_t count = 0;
     for (std::size_t index = 0; index < end; ++index) {
-      count += kinds.at(index) == kind ? 1 : 0;
+      if (kinds.at(index) == kind) {
+        ++count;
+      }
     }
     return count;
   }
