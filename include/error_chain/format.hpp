@@ -36,7 +36,6 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -623,8 +622,9 @@ ERROR_CHAIN_DETAIL_CORE std::size_t write_integer(char* out, std::uint64_t magni
 
 // The most a `%f`, `%e` or `%g` writes: a sign, the 309 digits of the
 // greatest double before its point, the point, and the greatest precision.
-inline constexpr std::size_t max_floating_text =
-    1 + std::numeric_limits<double>::max_exponent10 + 1 + 1 + max_precision;
+// The compiled core checks the 309, so that this header needs no <limits>.
+inline constexpr std::size_t max_double_digits = 309;
+inline constexpr std::size_t max_floating_text = 1 + max_double_digits + 1 + max_precision;
 
 // Writes `value` as `directive` (`%f`, `%e` or `%g`, with its precision)
 // asks, at `out`, which has room for `max_floating_text` characters; answers

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ std::size_t write_integer(char* out, std::uint64_t magnitude, bool negative,
   const std::to_chars_result written = std::to_chars(at, end, magnitude, hexadecimal ? 16 : 10);
   return static_cast<std::size_t>(written.ptr - out);
 }
+
+static_assert(std::numeric_limits<double>::max_exponent10 + 1 == max_double_digits,
+              "the digits of the greatest double before its point");
 
 std::size_t write_floating(char* out, double value, const Directive& directive) noexcept {
   const std::chars_format style = directive.kind == 'f'   ? std::chars_format::fixed
