@@ -14,6 +14,7 @@
 #include <concepts>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace error_chain {
 
@@ -32,6 +33,22 @@ concept has_std_string_Error_const = requires(const Type& value) {
 template <class Type>
 concept error =
     has_std_string_Error_const<Type> && std::move_constructible<Type> && std::destructible<Type>;
+
+namespace detail {
+// A class that gives a message some other way than an error does (through
+// `message()`, `error()`, `what()` or an `Error()` of another shape), and is
+// no wrapper of a value, which has `has_value()`: where such a type is
+// refused as an error, the diagnostic says what an error declares.
+template <class Type>
+concept gives_a_message_as_no_error =
+    std::is_class_v<Type> && !has_std_string_Error_const<Type> && !requires(const Type& value) {
+  value.has_value();
+}
+&&(
+    requires(const Type& value) { value.message(); } ||
+    requires(const Type& value) { value.error(); } ||
+    requires(const Type& value) { value.what(); } || requires(Type & value) { value.Error(); });
+}  // namespace detail
 
 // The stable name of an error type, by which errors of it are recognised in
 // every shared library and plugin: `Type::error_name` when the type declares

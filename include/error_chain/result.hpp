@@ -191,6 +191,18 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
   Result(Source&& both_a_value_and_an_error_so_write_in_place_or_AnyError)
   = delete;
 
+  // A type that gives a message but is no error, nor a `T`: refused, saying
+  // what an error declares, rather than only that it does not convert.
+  template <class Source>
+  requires detail::message_but_no_error<T, Source>
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,bugprone-forwarding-reference-overload)
+  Result(Source&& /*not_an_error*/) : Result(detail::Propagated{}) {
+    static_assert(detail::never<Source>,
+                  "a Result is made from its value, an AnyError or an error, and this type is "
+                  "none of them: an error type gives its message through "
+                  "`std::string Error() const`");
+  }
+
   // An error passed up by `ERROR_CHAIN_TRY` and `ERROR_CHAIN_TRY_ASSIGN`.
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   Result(detail::Propagated&& propagated) noexcept : Storage(std::move(propagated.error)) {}
@@ -623,8 +635,8 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
   template <class Cause, class... Operands>
   static AnyError wrap_context(Cause&& cause, const detail::WrapFormatParts& format,
                                const Operands&... operands) {
-    const detail::OperandTexts<Operands...> texts =
-        detail::operand_texts(format.hexadecimal, operands...);
+    const detail::OperandTexts<Operands...> texts(format.hexadecimal, format.text, false,
+                                                  operands...);
     return detail::wrap_shared(std::forward<Cause>(cause), detail::WrapText(format, texts));
   }
 

@@ -177,24 +177,30 @@ struct PropagationAccess {
 #define ERROR_CHAIN_DETAIL_HOLD(result, ...) \
   ::error_chain::detail::HeldResult<decltype((__VA_ARGS__))> result = ((void)0, __VA_ARGS__)
 
-#define ERROR_CHAIN_DETAIL_TRY(result, ...)                                                        \
-  if (ERROR_CHAIN_DETAIL_HOLD(result, __VA_ARGS__);                                                \
-      ::error_chain::detail::PropagationAccess::holds_value<decltype(result)>(result))             \
-      [[likely]] {                                                                                 \
-  } else                                                                                           \
-    return {                                                                                       \
-      ::error_chain::detail::PropagationAccess::pass_up<decltype(result)>(result,                  \
-                                                                          ERROR_CHAIN_DETAIL_STEP) \
-    }
+#define ERROR_CHAIN_DETAIL_TRY(result, ...)                                            \
+  if (ERROR_CHAIN_DETAIL_HOLD(result, __VA_ARGS__);                                    \
+      ::error_chain::detail::PropagationAccess::holds_value<decltype(result)>(result)) \
+      [[likely]] {                                                                     \
+  } else                                                                               \
+    ERROR_CHAIN_DETAIL_RETURN_ERROR(result)
 
 #define ERROR_CHAIN_DETAIL_TRY_ASSIGN(result, expression, ...)                          \
   ERROR_CHAIN_DETAIL_HOLD(result, expression);                                          \
   if (!::error_chain::detail::PropagationAccess::holds_value<decltype(result)>(result)) \
       [[unlikely]] {                                                                    \
-    return {::error_chain::detail::PropagationAccess::pass_up<decltype(result)>(        \
-        result, ERROR_CHAIN_DETAIL_STEP)};                                              \
+    ERROR_CHAIN_DETAIL_RETURN_ERROR(result);                                            \
   }                                                                                     \
   __VA_ARGS__ = ::error_chain::detail::PropagationAccess::value<decltype(result)>(result)
+
+// The return of both macros. A function whose return type is no `Result`
+// refuses it: `Propagated` says why when it is asked to convert, but a
+// `void` function refuses any value before that, in words of the compiler's
+// own; the compiler then shows this line, which says what is wrong.
+#define ERROR_CHAIN_DETAIL_RETURN_ERROR(result) \
+  return { ERROR_CHAIN_DETAIL_PASS_UP(result) } /* the enclosing function must return a Result */
+#define ERROR_CHAIN_DETAIL_PASS_UP(result)                                    \
+  ::error_chain::detail::PropagationAccess::pass_up<decltype(result)>(result, \
+                                                                      ERROR_CHAIN_DETAIL_STEP)
 
 // The place a macro passes an error up from, or nowhere when traces are off.
 #if ERROR_CHAIN_DETAIL_TRACES

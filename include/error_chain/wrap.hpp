@@ -2,15 +2,15 @@
 // Wrapping: a new error around an existing one.
 //
 // `wrap` builds an error from a format with one `%w` and any number of
-// context operands (`%s`, `%d`): its message is the format with each
-// operand's text in place of its directive and the wrapped error's message in
-// place of `%w`, and its cause is the wrapped error. A plain error value is
-// copied into the new error, or moved when passed as an rvalue, so move-only
-// errors can be wrapped; an `AnyError` is shared, so the new error's cause is
-// the very object the operand held. Either way the chain is fixed once built:
-// reassigning the variables it was built from changes nothing in it. A format
-// with several `%w` makes an error with a cause for each, in order, and so a
-// tree (see join.hpp).
+// context operands (`%s`, `%d`, `%f`, ...: see format.hpp): its message is
+// the format with each operand's text in place of its directive and the
+// wrapped error's message in place of `%w`, and its cause is the wrapped
+// error. A plain error value is copied into the new error, or moved when
+// passed as an rvalue, so move-only errors can be wrapped; an `AnyError` is
+// shared, so the new error's cause is the very object the operand held.
+// Either way the chain is fixed once built: reassigning the variables it was
+// built from changes nothing in it. A format with several `%w` makes an
+// error with a cause for each, in order, and so a tree (see join.hpp).
 //
 // A wrap takes at most one allocation of its own, its context included,
 // however long, and none when it grows in the room that the allocation of
@@ -246,8 +246,8 @@ AnyError wrap(WrapFormat<std::type_identity_t<Operands>...> format, Operands&&..
   if (detail::holds_no_error(operands...)) {
     return {};
   }
-  const detail::OperandTexts<Operands...> texts =
-      detail::operand_texts(format.hexadecimal(), operands...);
+  const detail::OperandTexts<Operands...> texts(format.hexadecimal(), format.text(), true,
+                                                operands...);
   if constexpr (constexpr std::size_t causes = detail::error_operands<Operands...>; causes > 1) {
     const detail::WrapFormatParts parts = format.parts();
     return detail::wrap_several<causes>(detail::WrapText(parts, texts),

@@ -4,6 +4,7 @@
 // well-formed ones that must, which shows that the failures come from those
 // lines alone.
 
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,6 +49,21 @@ struct CausesOfStrings {
   [[nodiscard]] std::string Error() const { return "strings"; }
   [[nodiscard]] const std::vector<std::string>& causes() const { return names; }
 };
+#elif MALFORMED == 39
+struct MessageOnly {
+  [[nodiscard]] std::string message() const { return "message only"; }
+};
+#elif MALFORMED == 40
+struct LowerCaseError {
+  [[nodiscard]] std::string error() const { return "lower case"; }
+};
+#elif MALFORMED == 41
+void pass_up_from_void(const error_chain::Result<int>& failed) { ERROR_CHAIN_TRY(failed); }
+#elif MALFORMED == 42
+void assign_in_void(const error_chain::Result<int>& failed) {
+  ERROR_CHAIN_TRY_ASSIGN(const int value, failed);
+  static_cast<void>(value);
+}
 #elif MALFORMED == 23
 struct SpacedName {
   static constexpr std::string_view error_name = "two words";
@@ -73,6 +89,11 @@ int main() {
   }
   const error_chain::AnyError hexadecimal = error_chain::wrap("code %x: %w", 0x1F, record);
   if (!hexadecimal) {
+    return 1;
+  }
+  const std::string numbers = error_chain::format("%-5s|%05d|%08.3f|%.0e|%g|%3c|%s", "a", -1, 2.5,
+                                                  1e3, 0.5F, 'c', std::filesystem::path("p"));
+  if (numbers.empty()) {
     return 1;
   }
   return error_chain::format("%s %d", from_array.Error(), 1).empty() ? 1 : 0;
@@ -168,6 +189,54 @@ int main() {
   return error_chain::AnyError(CausesOfStrings{}) ? 0 : 1;
 #elif MALFORMED == 38
   return error_chain::wrap("%w and %w", record, path) ? 0 : 1;
+#elif MALFORMED == 39
+  const error_chain::Result<int> failed = MessageOnly{};
+  return failed.has_value() ? 0 : 1;
+#elif MALFORMED == 40
+  return error_chain::wrap("reading: %w", LowerCaseError{}) ? 0 : 1;
+#elif MALFORMED == 41
+  pass_up_from_void(record);
+  return 0;
+#elif MALFORMED == 42
+  assign_in_void(record);
+  return 0;
+#elif MALFORMED == 43
+  return error_chain::format("%f", 3).empty() ? 1 : 0;
+#elif MALFORMED == 44
+  return error_chain::format("%n", 3).empty() ? 1 : 0;
+#elif MALFORMED == 45
+  return error_chain::format("%ld", 3L).empty() ? 1 : 0;
+#elif MALFORMED == 46
+  return error_chain::format("%.3d", 3).empty() ? 1 : 0;
+#elif MALFORMED == 47
+  return error_chain::format("%05s", path).empty() ? 1 : 0;
+#elif MALFORMED == 48
+  return error_chain::format("%-05d", 3).empty() ? 1 : 0;
+#elif MALFORMED == 49
+  return error_chain::format("%100d", 3).empty() ? 1 : 0;
+#elif MALFORMED == 50
+  return error_chain::wrap("%5w", record) ? 0 : 1;
+#elif MALFORMED == 51
+  return error_chain::format("%c", 65).empty() ? 1 : 0;
+#elif MALFORMED == 52
+  return error_chain::format("%f", 1.5L).empty() ? 1 : 0;
+#elif MALFORMED == 53
+  return error_chain::format("%+d", 3).empty() ? 1 : 0;
+#elif MALFORMED == 54
+  return error_chain::format("%-d", 3).empty() ? 1 : 0;
+#elif MALFORMED == 55
+  return error_chain::format("%.f", 1.5).empty() ? 1 : 0;
+#elif MALFORMED == 56
+  return error_chain::format("%5%").empty() ? 1 : 0;
+#elif MALFORMED == 57
+  return error_chain::format("%.100f", 1.5).empty() ? 1 : 0;
+#elif MALFORMED == 58
+  return error_chain::format("%#x", 3).empty() ? 1 : 0;
+#elif MALFORMED == 59
+  const error_chain::Result<int> failed = record;
+  return failed.wrap_error("at %X: %w", 3).has_value() ? 0 : 1;
+#elif MALFORMED == 60
+  return error_chain::format("%s", 'c').empty() ? 1 : 0;
 #elif MALFORMED == 35
   return error_chain::first_in_chain<field_errors::CustomError>(field_errors::CustomError{"t"}) ? 0
                                                                                                 : 1;

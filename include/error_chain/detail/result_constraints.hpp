@@ -58,6 +58,14 @@ template <class T, class Source>
 concept value_and_error = !std::is_void_v<T> && error_other_than_any<std::remove_cvref_t<Source>> &&
                           std::is_constructible_v<T, Source>;
 
+// A type that a `Result<T>` takes neither as a value nor as an error, but
+// that gives a message as if it were meant as one.
+template <class T, class Source>
+concept message_but_no_error = gives_a_message_as_no_error<std::remove_cvref_t<Source>> &&
+                               !is_result<std::remove_cvref_t<Source>> &&
+                               !std::is_convertible_v<Source, AnyError> &&
+                               (std::is_void_v<T> || !std::is_constructible_v<T, Source>);
+
 // Whether a `Result<T>` can be assigned from `Source` as a value.
 template <class T, class Source>
 concept value_assignable_from = value_source<T, Source> && std::is_assignable_v<T&, Source> &&

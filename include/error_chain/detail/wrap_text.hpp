@@ -36,7 +36,15 @@ class WrapText {
   // How many bytes of its own text the wrap must keep. A plain format's text
   // is a static literal, which the wrap points into instead.
   [[nodiscard]] std::size_t own_bytes() const noexcept {
-    return format_.plain ? 0 : formatted_size(format_.plan.literal_bytes, operands_);
+    if (format_.plain) {
+      return 0;
+    }
+    const std::size_t size = formatted_size(format_.plan.literal_bytes, operands_);
+    // Only a format that is read again can have widths.
+    if (!format_.plan.complete) [[unlikely]] {
+      return size + fill_size(format_.text, format_.cause_takes_operand, operands_);
+    }
+    return size;
   }
 
   // The texts written before the cause's message and after it: in the format
