@@ -88,61 +88,38 @@ void stand_places_keeper_by() noexcept {
   static_cast<void>(keeper);
 }
 
-// The places a walk has to come back to, the latest on top, `Capacity` of
-// them on the walk's own stack: each an `Entry`, which holds at least `next`,
-// or is the `const FurtherCause*` itself.
-template <class Entry, std::size_t Capacity>
-class PendingStack {
+// The memory a walk takes past its own stack, from the first time it needs
+// some: the end of the thread's buffer for `Entry`s, from where the buffer
+// ended, or, where threads keep none or once the thread's is given back, the
+// walk's own. Walks on one thread nest (a sameness test may search), each
+// above the one it runs in, and each takes back only what it added, also
+// when an exception ends it.
+template <class Entry>
+class FarMemory {
  public:
-  // The places are left unwritten: only those that `push` writes are read.
-  // NOLINTNEXTLINE(*-member-init)
-  PendingStack() noexcept = default;
-  PendingStack(const PendingStack&) = delete;
-  PendingStack& operator=(const PendingStack&) = delete;
-  PendingStack(PendingStack&&) = delete;
-  PendingStack& operator=(PendingStack&&) = delete;
-  // Takes back what the walk added to the thread's buffer, also when an
-  // exception ends the walk.
-  ~PendingStack() {
+  FarMemory() noexcept = default;
+  FarMemory(const FarMemory&) = delete;
+  FarMemory& operator=(const FarMemory&) = delete;
+  FarMemory(FarMemory&&) = delete;
+  FarMemory& operator=(FarMemory&&) = delete;
+  ~FarMemory() {
     if (far_ != nullptr) {
-      far_->resize(far_from_);
+      far_->resize(from_);
     }
   }
 
-  [[nodiscard]] bool empty() const noexcept { return count_ == 0; }
-
-  // Throws `std::bad_alloc`, and adds nothing, when a place past the stack's
-  // finds no memory.
-  void push(const Entry& pending) {
-    if (count_ < near_.size()) [[likely]] {
-      near_[count_] = pending;  // NOLINT(*-constant-array-index)
-    } else {
-      if (far_ == nullptr) {
-        far_ = &far_places();
-        far_from_ = far_->size();
-      }
-      far_->push_back(pending);
+  // The memory, whose entries from `from()` on are the walk's.
+  [[nodiscard]] std::vector<Entry>& get() noexcept {
+    if (far_ == nullptr) {
+      far_ = &far_places();
+      from_ = far_->size();
     }
-    ++count_;
+    return *far_;
   }
 
-  [[nodiscard]] Entry& top() noexcept {
-    // NOLINTNEXTLINE(*-constant-array-index)
-    return count_ <= near_.size() ? near_[count_ - 1] : far_->back();
-  }
-
-  void pop() noexcept {
-    if (count_ > near_.size()) {
-      far_->pop_back();
-    }
-    --count_;
-  }
+  [[nodiscard]] std::size_t from() const noexcept { return from_; }
 
  private:
-  // The thread's buffer for places past those the walk keeps itself, or,
-  // where threads keep none or once the thread's is given back, the walk's
-  // own. Walks on one thread nest (a sameness test may search), each above
-  // the one it runs in, and each takes back only what it added.
   std::vector<Entry>& far_places() noexcept {
     if constexpr (keeps_walk_buffers) {
       ThreadPlaces<Entry>& thread = thread_places<Entry>();
@@ -160,11 +137,50 @@ class PendingStack {
     return own_;
   }
 
+  std::vector<Entry>* far_ = nullptr;
+  std::size_t from_ = 0;
+  std::vector<Entry> own_;
+};
+
+// The places a walk has to come back to, the latest on top, `Capacity` of
+// them on the walk's own stack: each an `Entry`, which holds at least `next`,
+// or is the `const FurtherCause*` itself.
+template <class Entry, std::size_t Capacity>
+class PendingStack {
+ public:
+  // The places are left unwritten: only those that `push` writes are read.
+  // NOLINTNEXTLINE(*-member-init)
+  PendingStack() noexcept = default;
+
+  [[nodiscard]] bool empty() const noexcept { return count_ == 0; }
+
+  // Throws `std::bad_alloc`, and adds nothing, when a place past the stack's
+  // finds no memory.
+  void push(const Entry& pending) {
+    if (count_ < near_.size()) [[likely]] {
+      near_[count_] = pending;  // NOLINT(*-constant-array-index)
+    } else {
+      far_.get().push_back(pending);
+    }
+    ++count_;
+  }
+
+  [[nodiscard]] Entry& top() noexcept {
+    // NOLINTNEXTLINE(*-constant-array-index)
+    return count_ <= near_.size() ? near_[count_ - 1] : far_.get().back();
+  }
+
+  void pop() noexcept {
+    if (count_ > near_.size()) {
+      far_.get().pop_back();
+    }
+    --count_;
+  }
+
+ private:
   std::array<Entry, Capacity> near_;  // NOLINT(*-member-init)
   std::size_t count_ = 0;
-  std::vector<Entry>* far_ = nullptr;
-  std::size_t far_from_ = 0;
-  std::vector<Entry> own_;
+  FarMemory<Entry> far_;
 };
 
 // Places for walks that keep depths or offsets: as many as fit where a
