@@ -104,16 +104,20 @@ struct SearchingMark {
   }
 };
 
-// The outer search is past its own places when it asks the leaf, and the
+// The outer search is past its own places when it asks a leaf, and the
 // inner one grows the buffer they share: the outer one must still visit
-// every leaf and then find its target, last in its order.
+// every leaf, each an error of its own, and then find its target, last in
+// its order.
 TEST(Tree, ASearchInsideASamenessTestLeavesTheOuterSearchsPlacesAsTheyWere) {
   constexpr std::size_t levels = 100;
   const AnyError searched = testing_chains::nested_joins(3000, AnyError(Other{}));
   std::size_t times_asked = 0;
-  const AnyError leaf = SearchingMark{&searched, &times_asked};
+  AnyError nested = SearchingMark{&searched, &times_asked};
+  for (std::size_t level = 0; level < levels; ++level) {
+    nested = join(std::move(nested), SearchingMark{&searched, &times_asked});
+  }
   const AnyError wanted = Other{};
-  const AnyError tree = join(testing_chains::nested_joins(levels, leaf), wanted);
+  const AnyError tree = join(nested, wanted);
   EXPECT_TRUE(error_chain::is_in_chain(tree, wanted));
   EXPECT_EQ(times_asked, levels + 1);
 }
@@ -153,11 +157,13 @@ TEST(Join, OfNothingIsNoErrorAndOfOneIsThatErrorItself) {
   EXPECT_EQ(join(std::vector<AnyError>{AnyError(), one}), one);
 }
 
-TEST(Join, AnErrorThatIsACauseTwiceIsVisitedTwice) {
+// Asked again, it would answer as it did: nothing below it, it included,
+// can be found the second time that was not the first.
+TEST(Join, AnErrorThatIsACauseTwiceIsVisitedOnce) {
   std::vector<int> visits;
   const AnyError twice = Mark{1, &visits};
   EXPECT_FALSE(error_chain::is_in_chain(join(twice, twice), Other{}));
-  EXPECT_EQ(visits, (std::vector<int>{1, 1}));
+  EXPECT_EQ(visits, (std::vector<int>{1}));
 }
 
 // Whether `action` fails with `std::length_error`.
@@ -190,6 +196,122 @@ TEST(Join, AMessageTooLongForAnyStringFailsToBeMade) {
   expect_message_too_long(doubled);
   expect_message_too_long(wrap("x: %w", doubled));
   expect_message_too_long(wrap("%w; %w", doubled, doubled));
+}
+
+// An error joined with itself `times` times, `e = join(e, e)` over and
+// over: `times + 1` errors, which hold `bottom` in 2^times places.
+AnyError self_joined(const AnyError& bottom, int times) {
+  AnyError tree = bottom;
+  for (int time = 0; time < times; ++time) {
+    tree = join(tree, tree);
+  }
+  return tree;
+}
+
+struct Found {
+  int number;
+  [[nodiscard]] std::string Error() const { return "found " + std::to_string(number); }
+};
+
+// A mark joined with itself over and over, then an error that is found at
+// the bottom of a branch of its own, and one that is a cause twice: a walk
+// of every place reaches the last two only after 2^times marks.
+struct SelfJoinedCase {
+  int times;
+};
+
+class SelfJoined : public testing::TestWithParam<SelfJoinedCase> {
+ protected:
+  std::vector<int> visits;
+  const AnyError found = wrap("end: %w", Found{1});
+  const AnyError shared = Found{2};
+  const AnyError tree =
+      join(self_joined(Mark{1, &visits}, GetParam().times), found, shared, shared);
+};
+
+INSTANTIATE_TEST_SUITE_P(Times, SelfJoined,
+                         testing::Values(SelfJoinedCase{0}, SelfJoinedCase{1}, SelfJoinedCase{3},
+                                         SelfJoinedCase{64}),
+                         [](const testing::TestParamInfo<SelfJoinedCase>& info) {
+                           return std::to_string(info.param.times);
+                         });
+
+TEST_P(SelfJoined, SearchesFindAnErrorAtTheBottomOfTheLastBranch) {
+  const Found* at_bottom = error_chain::first_in_chain<Found>(tree);
+  ASSERT_NE(at_bottom, nullptr);
+  EXPECT_EQ(at_bottom, error_chain::first_in_chain<Found>(found));
+  EXPECT_EQ(
+      error_chain::first_in_chain_if<Found>(tree, [](const Found& f) { return f.number == 1; }),
+      at_bottom);
+  Found copy{0};
+  EXPECT_TRUE(error_chain::find_in_chain(tree, copy));
+  EXPECT_EQ(copy.number, 1);
+  EXPECT_TRUE(error_chain::is_in_chain(tree, found));
+  EXPECT_EQ(visits, (std::vector<int>{1}));
+}
+
+TEST_P(SelfJoined, SearchesFindAnErrorThatIsACauseTwice) {
+  const Found* twice = error_chain::first_in_chain<Found>(shared);
+  EXPECT_EQ(
+      error_chain::first_in_chain_if<Found>(tree, [](const Found& f) { return f.number == 2; }),
+      twice);
+  EXPECT_TRUE(error_chain::is_in_chain(tree, shared));
+  EXPECT_EQ(visits, (std::vector<int>{1}));
+}
+
+TEST_P(SelfJoined, SearchesThatFindNothingAskEachErrorOnce) {
+  EXPECT_EQ(error_chain::first_in_chain<Other>(tree), nullptr);
+  Other other;
+  EXPECT_FALSE(error_chain::find_in_chain(tree, other));
+  EXPECT_FALSE(error_chain::is_in_chain(tree, Other{}));
+  EXPECT_EQ(visits, (std::vector<int>{1}));
+  std::size_t marks_asked = 0;
+  EXPECT_EQ(error_chain::first_in_chain_if<Mark>(tree,
+                                                 [&marks_asked](const Mark& /*mark*/) {
+                                                   ++marks_asked;
+                                                   return false;
+                                                 }),
+            nullptr);
+  EXPECT_EQ(marks_asked, 1U);
+  std::vector<int> found_asked;
+  EXPECT_EQ(error_chain::first_in_chain_if<Found>(tree,
+                                                  [&found_asked](const Found& f) {
+                                                    found_asked.push_back(f.number);
+                                                    return false;
+                                                  }),
+            nullptr);
+  EXPECT_EQ(found_asked, (std::vector<int>{1, 2}));
+}
+
+// A join of many errors, each held by its maker too, and the same join a
+// cause twice: a search asks each error once, in order, past the few shared
+// errors that a walk keeps on its own stack.
+TEST(Tree, ASearchAsksEachOfManySharedErrorsOnceInOrder) {
+  constexpr int count = 10000;
+  std::vector<int> visits;
+  std::vector<AnyError> marks;
+  for (int number = 0; number < count; ++number) {
+    marks.emplace_back(Mark{number, &visits});
+  }
+  const AnyError wide = join(marks);
+  const AnyError tree = join(wide, wrap("again: %w", wide), marks.back());
+  std::vector<int> in_order(count);
+  for (int number = 0; number < count; ++number) {
+    in_order[static_cast<std::size_t>(number)] = number;
+  }
+  EXPECT_FALSE(error_chain::is_in_chain(tree, Other{}));
+  EXPECT_EQ(visits, in_order);
+  visits.clear();
+  EXPECT_TRUE(error_chain::is_in_chain(tree, marks.back()));
+  EXPECT_EQ(visits, std::vector<int>(in_order.begin(), in_order.end() - 1));
+  int asked = 0;
+  const Mark* last = error_chain::first_in_chain_if<Mark>(tree, [&asked](const Mark& mark) {
+    ++asked;
+    return mark.number == count - 1;
+  });
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->number, count - 1);
+  EXPECT_EQ(asked, count);
 }
 
 // Plain values become errors made where `join` is called, as the join is.

@@ -13,10 +13,22 @@
 // ends. A walk on a thread that has made none, or after its end, from the
 // destructor of a static object or of another thread_local one, keeps them
 // in memory of its own.
+//
+// An error may be a cause of several, or several times the cause of one, so
+// that the tree below an error may hold far more errors than there are: 64
+// joins of an error with itself hold it 2^64 times. A search keeps the
+// errors it has met that more than one error or handle holds, which the same
+// kind of memory holds past a few, and looks below each once, so that it
+// takes time in proportion to the errors there are. A render or a message
+// shows every place that an error holds in the tree: their sizes, kept in
+// each error, tell beforehand what they would cost.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "error_chain/detail/block_cache.hpp"
@@ -183,6 +195,115 @@ class PendingStack {
   FarMemory<Entry> far_;
 };
 
+// The errors that a search has met which more than one error or handle
+// holds: only those can be met again, from another error that holds them,
+// and a search need not look below one a second time. The first few are kept
+// on the walk's own stack and looked through one by one, which is all that a
+// tree with a few shared errors needs; past them, in a table in memory past
+// the stack (`FarMemory`), at least twice as large as the errors it holds,
+// so that a look-up stays short however many there are.
+class SharedErrorsMet {
+ public:
+  // The errors are left unwritten: only those that `first_meeting` writes are
+  // read.
+  // NOLINTNEXTLINE(*-member-init)
+  SharedErrorsMet() noexcept = default;
+
+  // Whether `node` is met for the first time; it is then kept. Throws
+  // `std::bad_alloc`, and keeps nothing, when the table finds no memory.
+  [[nodiscard]] bool first_meeting(const Node* node) {
+    if (table_bits_ == 0) [[likely]] {
+      const std::span<const Node* const> kept = std::span(near_).first(count_);
+      if (std::find(kept.begin(), kept.end(), node) != kept.end()) {
+        return false;
+      }
+      if (count_ < near_.size()) {
+        near_[count_] = node;  // NOLINT(*-constant-array-index)
+        ++count_;
+        return true;
+      }
+      move_to_table();
+    }
+    const std::span<const Node*> table = this->table();
+    std::size_t slot = slot_of(node);
+    for (; table[slot] != nullptr; slot = (slot + 1) & (table.size() - 1)) {
+      if (table[slot] == node) {
+        return false;
+      }
+    }
+    if (2 * (count_ + 1) > table.size()) {
+      grow_table();
+      put(this->table(), node);
+    } else {
+      table[slot] = node;
+    }
+    ++count_;
+    return true;
+  }
+
+ private:
+  [[nodiscard]] std::span<const Node*> table() noexcept {
+    return std::span(far_.get()).subspan(far_.from(), std::size_t{1} << table_bits_);
+  }
+
+  // Where the look-up for `node` starts in the table: the top bits of its
+  // address times the golden ratio's fraction, which spreads addresses whose
+  // low bits, as nodes are aligned, are all the same.
+  [[nodiscard]] std::size_t slot_of(const Node* node) const noexcept {
+    // NOLINTNEXTLINE(*-reinterpret-cast): the address is only hashed
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node));
+    return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15U) >> (64U - table_bits_));
+  }
+
+  // Puts `node`, which `table` does not hold, in the first free slot from
+  // where its look-up starts.
+  void put(std::span<const Node*> table, const Node* node) const noexcept {
+    std::size_t slot = slot_of(node);
+    while (table[slot] != nullptr) {
+      slot = (slot + 1) & (table.size() - 1);
+    }
+    table[slot] = node;
+  }
+
+  // Puts the errors kept on the stack, which it has no room left for, in a
+  // new table.
+  void move_to_table() {
+    std::vector<const Node*>& memory = far_.get();
+    memory.resize(far_.from() + (std::size_t{1} << first_table_bits));
+    table_bits_ = first_table_bits;
+    for (const Node* kept : near_) {
+      put(table(), kept);
+    }
+  }
+
+  // Doubles the table, through a new one made past it, which then takes its
+  // place.
+  void grow_table() {
+    std::vector<const Node*>& memory = far_.get();
+    const std::size_t from = far_.from();
+    const std::size_t size = std::size_t{1} << table_bits_;
+    memory.resize(from + 3 * size);
+    ++table_bits_;
+    const std::span<const Node*> old = std::span(memory).subspan(from, size);
+    const std::span<const Node*> grown = std::span(memory).subspan(from + size);
+    for (const Node* kept : old) {
+      if (kept != nullptr) {
+        put(grown, kept);
+      }
+    }
+    std::copy(grown.begin(), grown.end(), old.begin());
+    memory.resize(from + 2 * size);
+  }
+
+  // The first table's 32 slots take the 8 errors from the stack and 8 more.
+  static constexpr unsigned first_table_bits = 5;
+
+  std::array<const Node*, 8> near_;  // NOLINT(*-member-init)
+  std::size_t count_ = 0;
+  unsigned table_bits_ = 0;
+  FarMemory<const Node*> far_;
+};
+
 // Places for walks that keep depths or offsets: as many as fit where a
 // search keeps its 32 places.
 using PendingCauses = PendingStack<PendingCause, 10>;
@@ -243,9 +364,16 @@ class TreeWalk {
 
 const Node* find_in_branches(const Node* top, NodeTest wanted) {
   PendingStack<const FurtherCause*, 32> pending;
+  SharedErrorsMet shared;
   const Node* node = top;
   for (;;) {
     for (; node != nullptr; node = node->cause()) {
+      // Met again, an error has had every error below it, itself included,
+      // asked already, all with no, as errors cannot be their own causes: a
+      // test that answered yes there would have ended the search.
+      if (!node->has_sole_owner() && !shared.first_meeting(node)) {
+        break;
+      }
       if (wanted.ask(wanted.test, *node)) {
         return node;
       }
