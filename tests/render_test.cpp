@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: BSL-1.0
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "error_chain/any_error.hpp"
+#include "error_chain/join.hpp"
 #include "error_chain/render.hpp"
 #include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
@@ -39,5 +42,26 @@ TEST(Render, ShowsOneErrorALineOutermostFirstWithWhereItWasMade) {
 }
 
 TEST(Render, OfNoErrorIsEmpty) { EXPECT_EQ(render(AnyError()), ""); }
+
+// An error joined with itself 64 times holds its first error in 2^64
+// places, each of which a render shows: its message alone is longer than a
+// string can hold, and a render fails as the message does, before it walks
+// the tree, leaving the text it appends to as it was; so does a render of
+// any error above it.
+TEST(Render, FailsAtOnceForAnErrorWhoseMessageNoStringCanHold) {
+  AnyError doubled = CustomError{"Test1"};
+  for (int time = 0; time < 64; ++time) {
+    doubled = error_chain::join(doubled, doubled);
+  }
+  const std::vector<AnyError> trees{doubled, wrap("x: %w", doubled),
+                                    wrap("%w; %w", CustomError{"Test2"}, doubled)};
+  for (const AnyError& tree : trees) {
+    EXPECT_THROW(static_cast<void>(tree.Error()), std::length_error);
+    EXPECT_THROW(static_cast<void>(render(tree)), std::length_error);
+    std::string text = "kept";
+    EXPECT_THROW(error_chain::append_render(tree, text), std::length_error);
+    EXPECT_EQ(text, "kept");
+  }
+}
 
 }  // namespace

@@ -218,6 +218,9 @@ struct Found {
 // of every place reaches the last two only after 2^times marks.
 struct SelfJoinedCase {
   int times;
+  // Whether the message, which holds the mark's at each of its places, is
+  // longer than a string can hold.
+  bool too_long;
 };
 
 class SelfJoined : public testing::TestWithParam<SelfJoinedCase> {
@@ -230,8 +233,8 @@ class SelfJoined : public testing::TestWithParam<SelfJoinedCase> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Times, SelfJoined,
-                         testing::Values(SelfJoinedCase{0}, SelfJoinedCase{1}, SelfJoinedCase{3},
-                                         SelfJoinedCase{64}),
+                         testing::Values(SelfJoinedCase{0, false}, SelfJoinedCase{1, false},
+                                         SelfJoinedCase{3, false}, SelfJoinedCase{64, true}),
                          [](const testing::TestParamInfo<SelfJoinedCase>& info) {
                            return std::to_string(info.param.times);
                          });
@@ -281,6 +284,41 @@ TEST_P(SelfJoined, SearchesThatFindNothingAskEachErrorOnce) {
                                                   }),
             nullptr);
   EXPECT_EQ(found_asked, (std::vector<int>{1, 2}));
+}
+
+// The message and the render show the mark at each of its places, or, when
+// the message is longer than a string can hold, both fail at once.
+TEST_P(SelfJoined, MessageAndRenderShowEveryPlaceOrFailForLength) {
+  if (GetParam().too_long) {
+    EXPECT_TRUE(fails_for_length([this] { static_cast<void>(tree.Error()); }));
+    EXPECT_TRUE(fails_for_length([this] { static_cast<void>(render(tree)); }));
+    std::string text = "kept";
+    EXPECT_TRUE(fails_for_length([&] { error_chain::append_render(tree, text); }));
+    EXPECT_EQ(text, "kept");
+    return;
+  }
+  const std::size_t places = std::size_t{1} << GetParam().times;
+  std::string marks = "mark 1";
+  for (std::size_t place = 1; place < places; ++place) {
+    marks += "\nmark 1";
+  }
+  EXPECT_EQ(tree.Error(), marks + "\nend: found 1\nfound 2\nfound 2");
+  const std::string rendered = render(tree);
+  std::size_t mark_lines = 0;
+  for (std::size_t at = rendered.find("mark 1"); at != std::string::npos;
+       at = rendered.find("mark 1", at + 1)) {
+    ++mark_lines;
+  }
+  EXPECT_EQ(mark_lines, places) << rendered;
+  EXPECT_NE(rendered.find("- found 2"), rendered.rfind("- found 2")) << rendered;
+}
+
+// Ending the program over such an error ends it, with the render, or with
+// a line that says why there is none.
+TEST_P(SelfJoined, EndingTheProgramOverItShowsTheTreeOrSaysItIsTooLarge) {
+  const Result<int> failed = tree;
+  EXPECT_DEATH(static_cast<void>(*failed),
+               GetParam().too_long ? "longer than a string can hold" : "- found 2");
 }
 
 // A join of many errors, each held by its maker too, and the same join a

@@ -12,7 +12,9 @@ class AnyError;
 
 namespace error_chain::detail {
 
-// Prints `what` and the render of `error` to standard error, and aborts.
+// Prints `what` and the render of `error` to standard error, and aborts;
+// for an error whose message alone is longer than a string can hold, whose
+// render would never end, a line that says so instead.
 [[noreturn]] ERROR_CHAIN_DETAIL_COLD ERROR_CHAIN_DETAIL_CORE void abort_with(
     const char* what, const AnyError& error) noexcept;
 

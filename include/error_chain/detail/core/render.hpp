@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -170,6 +171,11 @@ void for_each_piece_of_render(const Node* top, Write& write) {
   }
 }
 
+// The size of message past which a tree's render takes memory for the
+// message before it walks the tree. Below it, a render takes one allocation,
+// of exactly its size; past it, a second one costs little beside the walks.
+inline constexpr std::size_t large_message = std::size_t{1} << 20;
+
 // Writes each piece as `render` makes it straight to standard error, which
 // keeps this path small in every program that merely could abort.
 void abort_with(const char* what, const AnyError& error) noexcept {
@@ -178,7 +184,12 @@ void abort_with(const char* what, const AnyError& error) noexcept {
   };
   write(what);
   write("\n");
-  for_each_piece_of_render(NodeAccess::node(error), write);
+  // Such a render would not end in any time worth waiting (`append_render`).
+  if (const Node* top = NodeAccess::node(error); message_size(top) > std::string().max_size()) {
+    write("(an error whose message alone is longer than a string can hold)\n");
+  } else {
+    for_each_piece_of_render(top, write);
+  }
   std::abort();
 }
 
@@ -186,6 +197,19 @@ void abort_with(const char* what, const AnyError& error) noexcept {
 
 void append_render(const AnyError& error, std::string& out) {
   const detail::Node* top = detail::NodeAccess::node(error);
+  // A render holds every text of the message, and more, for each place that
+  // an error holds in the tree, which may be far more places than there are
+  // errors. So a render whose message alone is longer than a string can hold
+  // fails at once, as the message does; and one whose message is large takes
+  // memory for it first, so that a render that memory cannot hold fails
+  // before the walk that sizes it, which takes as long as writing it.
+  const std::size_t message = detail::message_size(top);
+  if (message > out.max_size() - out.size()) {
+    throw std::length_error("error_chain::render: the message is longer than a string can hold");
+  }
+  if (message > detail::large_message && top->has_branches()) [[unlikely]] {
+    out.reserve(out.size() + message);
+  }
   std::size_t size = 0;
   auto count = [&size](std::string_view piece) { size += piece.size(); };
   detail::for_each_piece_of_render(top, count);
