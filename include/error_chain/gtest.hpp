@@ -15,7 +15,9 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <new>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -66,7 +68,8 @@ template <class Target>
 [[nodiscard]] testing::PolymorphicMatcher<detail::ChainMatcher> HasMessage(
     const testing::Matcher<const std::string&>& inner);
 
-// How GoogleTest prints an error: its render, or that it holds none.
+// How GoogleTest prints an error: its render, or that it holds none, or,
+// for an error too large to render, that it is.
 void PrintTo(const AnyError& error, std::ostream* out);
 
 // How GoogleTest prints a result: its value, or its error's render.
@@ -77,8 +80,19 @@ void PrintTo(const Result<T>& result, std::ostream* out);
 
 namespace detail {
 
+// A failure's report should say what it can of an error whose render cannot
+// be had, rather than end the test with the printer's exception.
 inline std::string chain_text(const AnyError& error) {
-  return error ? "the error chain:\n" + render(error) : std::string("no error");
+  if (!error) {
+    return "no error";
+  }
+  try {
+    return "the error chain:\n" + render(error);
+  } catch (const std::length_error&) {
+    return "an error chain whose message alone is longer than a string can hold";
+  } catch (const std::bad_alloc&) {
+    return "an error chain whose render is larger than the memory left";
+  }
 }
 
 // The error that a chain or a result holds; null for a result that holds a
