@@ -28,6 +28,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -251,9 +252,14 @@ class SharedErrorsMet {
   // low bits, as nodes are aligned, are all the same.
   [[nodiscard]] std::size_t slot_of(const Node* node) const noexcept {
     // NOLINTNEXTLINE(*-reinterpret-cast): the address is only hashed
-    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node));
-    return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15U) >> (64U - table_bits_));
+    const std::size_t address = reinterpret_cast<std::uintptr_t>(node);
+    return (address * golden_fraction) >> (size_bits - table_bits_);
   }
+
+  static constexpr unsigned size_bits = std::numeric_limits<std::size_t>::digits;
+  // The golden ratio's fraction of 2 to the power of `size_bits`.
+  static constexpr std::size_t golden_fraction =
+      static_cast<std::size_t>(size_bits >= 64 ? 0x9E3779B97F4A7C15ULL : 0x9E3779B9ULL);
 
   // Puts `node`, which `table` does not hold, in the first free slot from
   // where its look-up starts.
