@@ -17,12 +17,12 @@
 #include <functional>
 #include <new>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 #include "error_chain/any_error.hpp"
+#include "error_chain/detail/config.hpp"
 #include "error_chain/detail/presentation.hpp"
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/render.hpp"
@@ -86,13 +86,18 @@ inline std::string chain_text(const AnyError& error) {
   if (!error) {
     return "no error";
   }
+  if (message_size(NodeAccess::node(error)) > std::string().max_size()) {
+    return "an error chain whose message alone is longer than a string can hold";
+  }
+#if ERROR_CHAIN_DETAIL_EXCEPTIONS
   try {
     return "the error chain:\n" + render(error);
-  } catch (const std::length_error&) {
-    return "an error chain whose message alone is longer than a string can hold";
   } catch (const std::bad_alloc&) {
     return "an error chain whose render is larger than the memory left";
   }
+#else
+  return "the error chain:\n" + render(error);
+#endif
 }
 
 // The error that a chain or a result holds; null for a result that holds a

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -204,8 +203,10 @@ void append_render(const AnyError& error, std::string& out) {
   // memory for it first, so that a render that memory cannot hold fails
   // before the walk that sizes it, which takes as long as writing it.
   const std::size_t message = detail::message_size(top);
-  if (message > out.max_size() - out.size()) {
-    throw std::length_error("error_chain::render: the message is longer than a string can hold");
+  if (message > out.max_size() - out.size()) [[unlikely]] {
+    // Throws `std::length_error`, as appending the message would, or, with
+    // exceptions off, ends the program as the standard library does.
+    out.append(message, '\0');
   }
   if (message > detail::large_message && top->has_branches()) [[unlikely]] {
     out.reserve(out.size() + message);
