@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <ostream>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -222,6 +223,9 @@ struct SelfJoinedCase {
   // longer than a string can hold.
   bool too_long;
 };
+
+// Names each case in the list of tests by its number of joins.
+void PrintTo(const SelfJoinedCase& c, std::ostream* out) { *out << c.times << " joins"; }
 
 class SelfJoined : public testing::TestWithParam<SelfJoinedCase> {
  protected:
