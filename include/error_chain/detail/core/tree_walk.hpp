@@ -130,6 +130,9 @@ class FarMemory {
     return *far_;
   }
 
+  // The same, once `get` has taken it.
+  [[nodiscard]] std::vector<Entry>& taken() noexcept { return *far_; }
+
   [[nodiscard]] std::size_t from() const noexcept { return from_; }
 
  private:
@@ -180,12 +183,12 @@ class PendingStack {
 
   [[nodiscard]] Entry& top() noexcept {
     // NOLINTNEXTLINE(*-constant-array-index)
-    return count_ <= near_.size() ? near_[count_ - 1] : far_.get().back();
+    return count_ <= near_.size() ? near_[count_ - 1] : far_.taken().back();
   }
 
   void pop() noexcept {
     if (count_ > near_.size()) {
-      far_.get().pop_back();
+      far_.taken().pop_back();
     }
     --count_;
   }
@@ -214,9 +217,12 @@ class SharedErrorsMet {
   // `std::bad_alloc`, and keeps nothing, when the table finds no memory.
   [[nodiscard]] bool first_meeting(const Node* node) {
     if (table_bits_ == 0) [[likely]] {
-      const std::span<const Node* const> kept = std::span(near_).first(count_);
-      if (std::find(kept.begin(), kept.end(), node) != kept.end()) {
-        return false;
+      // A plain loop: a few compares cost less than the set-up of an
+      // unrolled search.
+      for (const Node* kept : std::span(near_).first(count_)) {
+        if (kept == node) {
+          return false;
+        }
       }
       if (count_ < near_.size()) {
         near_[count_] = node;  // NOLINT(*-constant-array-index)
