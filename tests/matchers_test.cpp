@@ -141,18 +141,22 @@ struct PrintedCase {
   std::string printed;
 };
 
+void check_printed(const PrintedCase& c) {
+  const AnyError tree = self_joined(c.times);
+  const std::string printed =
+      c.printed.empty() ? "the error chain:\n" + error_chain::render(tree) : c.printed;
+  EXPECT_EQ(testing::PrintToString(tree), printed) << c.times;
+  EXPECT_EQ(testing::PrintToString(Result<int>(tree)), printed) << c.times;
+  EXPECT_NONFATAL_FAILURE(EXPECT_THAT(Result<int>(tree), HasValue(1)), printed);
+}
+
 TEST(Matchers, AFailureShowsAnErrorTooLargeToRenderAsSuch) {
   const std::vector<PrintedCase> cases{
       {3, ""},
       {64, "an error chain whose message alone is longer than a string can hold"},
   };
   for (const PrintedCase& c : cases) {
-    const AnyError tree = self_joined(c.times);
-    const std::string printed =
-        c.printed.empty() ? "the error chain:\n" + error_chain::render(tree) : c.printed;
-    EXPECT_EQ(testing::PrintToString(tree), printed) << c.times;
-    EXPECT_EQ(testing::PrintToString(Result<int>(tree)), printed) << c.times;
-    EXPECT_NONFATAL_FAILURE(EXPECT_THAT(Result<int>(tree), HasValue(1)), printed);
+    check_printed(c);
   }
 }
 

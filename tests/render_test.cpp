@@ -43,6 +43,27 @@ TEST(Render, ShowsOneErrorALineOutermostFirstWithWhereItWasMade) {
 
 TEST(Render, OfNoErrorIsEmpty) { EXPECT_EQ(render(AnyError()), ""); }
 
+// Whether `action` fails with `std::length_error`.
+template <class Action>
+bool fails_for_length(const Action& action) {
+  try {
+    action();
+  } catch (const std::length_error&) {
+    return true;
+  }
+  return false;
+}
+
+// Checks that neither the message nor the render of `tree` can be made, and
+// that an appended render leaves its text as it was.
+void expect_render_too_long(const AnyError& tree) {
+  std::string text = "kept";
+  EXPECT_TRUE(fails_for_length([&tree] { static_cast<void>(tree.Error()); }));
+  EXPECT_TRUE(fails_for_length([&tree] { static_cast<void>(render(tree)); }));
+  EXPECT_TRUE(fails_for_length([&] { error_chain::append_render(tree, text); }));
+  EXPECT_EQ(text, "kept");
+}
+
 // An error joined with itself 64 times holds its first error in 2^64
 // places, each of which a render shows: its message alone is longer than a
 // string can hold, and a render fails as the message does, before it walks
@@ -56,11 +77,7 @@ TEST(Render, FailsAtOnceForAnErrorWhoseMessageNoStringCanHold) {
   const std::vector<AnyError> trees{doubled, wrap("x: %w", doubled),
                                     wrap("%w; %w", CustomError{"Test2"}, doubled)};
   for (const AnyError& tree : trees) {
-    EXPECT_THROW(static_cast<void>(tree.Error()), std::length_error);
-    EXPECT_THROW(static_cast<void>(render(tree)), std::length_error);
-    std::string text = "kept";
-    EXPECT_THROW(error_chain::append_render(tree, text), std::length_error);
-    EXPECT_EQ(text, "kept");
+    expect_render_too_long(tree);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <numeric>
 #include <ostream>
 #include <span>
 #include <stdexcept>
@@ -227,6 +228,38 @@ struct SelfJoinedCase {
 // Names each case in the list of tests by its number of joins.
 void PrintTo(const SelfJoinedCase& c, std::ostream* out) { *out << c.times << " joins"; }
 
+// The numbers of the errors of type `Type` that a search of `tree` for one
+// asks about, in order, when it answers no to each.
+template <class Type>
+std::vector<int> numbers_asked(const AnyError& tree) {
+  std::vector<int> asked;
+  const auto* found = error_chain::first_in_chain_if<Type>(tree, [&asked](const Type& error) {
+    asked.push_back(error.number);
+    return false;
+  });
+  EXPECT_EQ(found, nullptr);
+  return asked;
+}
+
+// How many times `part` is in `text`.
+std::size_t count_in(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Checks that neither the message nor the render of `tree` can be made, and
+// that an appended render leaves its text as it was.
+void expect_render_too_long(const AnyError& tree) {
+  EXPECT_TRUE(fails_for_length([&tree] { static_cast<void>(tree.Error()); }));
+  EXPECT_TRUE(fails_for_length([&tree] { static_cast<void>(render(tree)); }));
+  std::string text = "kept";
+  EXPECT_TRUE(fails_for_length([&] { error_chain::append_render(tree, text); }));
+  EXPECT_EQ(text, "kept");
+}
+
 class SelfJoined : public testing::TestWithParam<SelfJoinedCase> {
  protected:
   std::vector<int> visits;
@@ -244,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Times, SelfJoined,
                          });
 
 TEST_P(SelfJoined, SearchesFindAnErrorAtTheBottomOfTheLastBranch) {
-  const Found* at_bottom = error_chain::first_in_chain<Found>(tree);
+  const auto* at_bottom = error_chain::first_in_chain<Found>(tree);
   ASSERT_NE(at_bottom, nullptr);
   EXPECT_EQ(at_bottom, error_chain::first_in_chain<Found>(found));
   EXPECT_EQ(
@@ -258,7 +291,7 @@ TEST_P(SelfJoined, SearchesFindAnErrorAtTheBottomOfTheLastBranch) {
 }
 
 TEST_P(SelfJoined, SearchesFindAnErrorThatIsACauseTwice) {
-  const Found* twice = error_chain::first_in_chain<Found>(shared);
+  const auto* twice = error_chain::first_in_chain<Found>(shared);
   EXPECT_EQ(
       error_chain::first_in_chain_if<Found>(tree, [](const Found& f) { return f.number == 2; }),
       twice);
@@ -272,57 +305,60 @@ TEST_P(SelfJoined, SearchesThatFindNothingAskEachErrorOnce) {
   EXPECT_FALSE(error_chain::find_in_chain(tree, other));
   EXPECT_FALSE(error_chain::is_in_chain(tree, Other{}));
   EXPECT_EQ(visits, (std::vector<int>{1}));
-  std::size_t marks_asked = 0;
-  EXPECT_EQ(error_chain::first_in_chain_if<Mark>(tree,
-                                                 [&marks_asked](const Mark& /*mark*/) {
-                                                   ++marks_asked;
-                                                   return false;
-                                                 }),
-            nullptr);
-  EXPECT_EQ(marks_asked, 1U);
-  std::vector<int> found_asked;
-  EXPECT_EQ(error_chain::first_in_chain_if<Found>(tree,
-                                                  [&found_asked](const Found& f) {
-                                                    found_asked.push_back(f.number);
-                                                    return false;
-                                                  }),
-            nullptr);
-  EXPECT_EQ(found_asked, (std::vector<int>{1, 2}));
+  EXPECT_EQ(numbers_asked<Mark>(tree), (std::vector<int>{1}));
+  EXPECT_EQ(numbers_asked<Found>(tree), (std::vector<int>{1, 2}));
 }
 
 // The message and the render show the mark at each of its places, or, when
 // the message is longer than a string can hold, both fail at once.
 TEST_P(SelfJoined, MessageAndRenderShowEveryPlaceOrFailForLength) {
   if (GetParam().too_long) {
-    EXPECT_TRUE(fails_for_length([this] { static_cast<void>(tree.Error()); }));
-    EXPECT_TRUE(fails_for_length([this] { static_cast<void>(render(tree)); }));
-    std::string text = "kept";
-    EXPECT_TRUE(fails_for_length([&] { error_chain::append_render(tree, text); }));
-    EXPECT_EQ(text, "kept");
+    expect_render_too_long(tree);
     return;
   }
-  const std::size_t places = std::size_t{1} << GetParam().times;
+  const std::size_t places = std::size_t{1} << static_cast<unsigned>(GetParam().times);
   std::string marks = "mark 1";
   for (std::size_t place = 1; place < places; ++place) {
     marks += "\nmark 1";
   }
   EXPECT_EQ(tree.Error(), marks + "\nend: found 1\nfound 2\nfound 2");
   const std::string rendered = render(tree);
-  std::size_t mark_lines = 0;
-  for (std::size_t at = rendered.find("mark 1"); at != std::string::npos;
-       at = rendered.find("mark 1", at + 1)) {
-    ++mark_lines;
-  }
-  EXPECT_EQ(mark_lines, places) << rendered;
-  EXPECT_NE(rendered.find("- found 2"), rendered.rfind("- found 2")) << rendered;
+  EXPECT_EQ(count_in(rendered, "mark 1"), places) << rendered;
+  EXPECT_EQ(count_in(rendered, "- found 2"), 2U) << rendered;
 }
+
+using SelfJoinedDeathTest = SelfJoined;
+
+// What ending the program over the tree shows: its render, with the error
+// that is a cause twice, or the line that says it is too large.
+const char* shown_when_ending(const SelfJoinedCase& c) {
+  return c.too_long ? "longer than a string can hold" : "- found 2";
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, SelfJoinedDeathTest,
+                         testing::Values(SelfJoinedCase{3, false}, SelfJoinedCase{64, true}),
+                         [](const testing::TestParamInfo<SelfJoinedCase>& info) {
+                           return std::to_string(info.param.times);
+                         });
 
 // Ending the program over such an error ends it, with the render, or with
 // a line that says why there is none.
-TEST_P(SelfJoined, EndingTheProgramOverItShowsTheTreeOrSaysItIsTooLarge) {
+TEST_P(SelfJoinedDeathTest, EndingTheProgramOverItShowsTheTreeOrSaysItIsTooLarge) {
   const Result<int> failed = tree;
-  EXPECT_DEATH(static_cast<void>(*failed),
-               GetParam().too_long ? "longer than a string can hold" : "- found 2");
+  EXPECT_DEATH(static_cast<void>(*failed), shown_when_ending(GetParam()));
+}
+
+// How many marks a search of `tree` for the mark numbered `number` asks
+// about, checking that it finds it.
+int marks_asked_until(const AnyError& tree, int number) {
+  int asked = 0;
+  const auto* found =
+      error_chain::first_in_chain_if<Mark>(tree, [&asked, number](const Mark& mark) {
+        ++asked;
+        return mark.number == number;
+      });
+  EXPECT_TRUE(found != nullptr && found->number == number);
+  return asked;
 }
 
 // A join of many errors, each held by its maker too, and the same join a
@@ -331,29 +367,21 @@ TEST_P(SelfJoined, EndingTheProgramOverItShowsTheTreeOrSaysItIsTooLarge) {
 TEST(Tree, ASearchAsksEachOfManySharedErrorsOnceInOrder) {
   constexpr int count = 10000;
   std::vector<int> visits;
+  std::vector<int> in_order(count);
+  std::iota(in_order.begin(), in_order.end(), 0);
   std::vector<AnyError> marks;
-  for (int number = 0; number < count; ++number) {
+  marks.reserve(in_order.size());
+  for (const int number : in_order) {
     marks.emplace_back(Mark{number, &visits});
   }
   const AnyError wide = join(marks);
   const AnyError tree = join(wide, wrap("again: %w", wide), marks.back());
-  std::vector<int> in_order(count);
-  for (int number = 0; number < count; ++number) {
-    in_order[static_cast<std::size_t>(number)] = number;
-  }
   EXPECT_FALSE(error_chain::is_in_chain(tree, Other{}));
   EXPECT_EQ(visits, in_order);
   visits.clear();
   EXPECT_TRUE(error_chain::is_in_chain(tree, marks.back()));
   EXPECT_EQ(visits, std::vector<int>(in_order.begin(), in_order.end() - 1));
-  int asked = 0;
-  const Mark* last = error_chain::first_in_chain_if<Mark>(tree, [&asked](const Mark& mark) {
-    ++asked;
-    return mark.number == count - 1;
-  });
-  ASSERT_NE(last, nullptr);
-  EXPECT_EQ(last->number, count - 1);
-  EXPECT_EQ(asked, count);
+  EXPECT_EQ(marks_asked_until(tree, count - 1), count);
 }
 
 // Plain values become errors made where `join` is called, as the join is.

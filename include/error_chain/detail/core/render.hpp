@@ -173,7 +173,7 @@ void for_each_piece_of_render(const Node* top, Write& write) {
 // The size of message past which a tree's render takes memory for the
 // message before it walks the tree. Below it, a render takes one allocation,
 // of exactly its size; past it, a second one costs little beside the walks.
-inline constexpr std::size_t large_message = std::size_t{1} << 20;
+inline constexpr std::size_t large_message = std::size_t{1} << 20U;
 
 // Writes each piece as `render` makes it straight to standard error, which
 // keeps this path small in every program that merely could abort.

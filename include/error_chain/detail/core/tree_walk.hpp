@@ -206,6 +206,7 @@ class PendingStack {
 // tree with a few shared errors needs; past them, in a table in memory past
 // the stack (`FarMemory`), at least twice as large as the errors it holds,
 // so that a look-up stays short however many there are.
+// NOLINTNEXTLINE(*-member-init): only the errors that are kept are read
 class SharedErrorsMet {
  public:
   // The errors are left unwritten: only those that `first_meeting` writes are
@@ -258,7 +259,7 @@ class SharedErrorsMet {
   // low bits, as nodes are aligned, are all the same.
   [[nodiscard]] std::size_t slot_of(const Node* node) const noexcept {
     // NOLINTNEXTLINE(*-reinterpret-cast): the address is only hashed
-    const std::size_t address = reinterpret_cast<std::uintptr_t>(node);
+    const auto address = reinterpret_cast<std::uintptr_t>(node);
     return (address * golden_fraction) >> (size_bits - table_bits_);
   }
 
