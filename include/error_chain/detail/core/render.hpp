@@ -178,8 +178,12 @@ inline constexpr std::size_t large_message = std::size_t{1} << 20U;
 // Writes each piece as `render` makes it straight to standard error, which
 // keeps this path small in every program that merely could abort.
 void abort_with(const char* what, const AnyError& error) noexcept {
+  // An empty piece, such as a join's text before its causes, may have no
+  // data at all, which `fwrite` must not be given.
   auto write = [](std::string_view piece) {
-    static_cast<void>(std::fwrite(piece.data(), 1, piece.size(), stderr));
+    if (!piece.empty()) {
+      static_cast<void>(std::fwrite(piece.data(), 1, piece.size(), stderr));
+    }
   };
   write(what);
   write("\n");
