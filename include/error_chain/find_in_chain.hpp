@@ -11,11 +11,13 @@
 // otherwise the next time: a search visits each distinct error once, and
 // takes time in proportion to the errors there are, however many places
 // they hold (an error joined with itself 64 times holds it 2^64 times).
-// `first_in_chain` and
-// `find_in_chain` look at types only: an error of a type is found only by that exact type, neither
-// by a look-alike type nor by a type it derives from, and messages are never compared.
-// `is_in_chain` instead asks each error whether it is the same as a given one. Types are recognised
-// across shared libraries and plugins by the rule in detail/type_identity.hpp.
+//
+// `first_in_chain` and `find_in_chain` look at types only: an error of a
+// type is found only by that exact type, neither by a look-alike type nor by
+// a type it derives from, and messages are never compared. `is_in_chain`
+// instead asks each error whether it is the same as a given one. Types are
+// recognised across shared libraries and plugins by the rule in
+// detail/type_identity.hpp.
 #pragma once
 
 #include <concepts>

@@ -15,13 +15,14 @@
 // in memory of its own.
 //
 // An error may be a cause of several, or several times the cause of one, so
-// that the tree below an error may hold far more errors than there are: 64
-// joins of an error with itself hold it 2^64 times. A search keeps the
-// errors it has met that more than one error or handle holds, which the same
-// kind of memory holds past a few, and looks below each once, so that it
-// takes time in proportion to the errors there are. A render or a message
-// shows every place that an error holds in the tree: their sizes, kept in
-// each error, tell beforehand what they would cost.
+// that the tree below an error may hold one error in far more places than
+// there are errors: 64 joins of an error with itself hold it 2^64 times. A
+// search keeps the errors it has met that more than one error or handle
+// holds, past a few in the same kind of memory as its places, and looks
+// below each once, so that it takes time in proportion to the errors there
+// are. A render or a message shows every place: the message's size, kept in
+// each error, tells before any walk when either is too long to make
+// (render.hpp).
 #pragma once
 
 #include <algorithm>
