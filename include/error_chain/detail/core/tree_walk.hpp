@@ -298,14 +298,14 @@ class SharedErrorsMet {
     const std::size_t size = std::size_t{1} << table_bits_;
     memory.resize(from + 3 * size);
     ++table_bits_;
-    const std::span<const Node*> old = std::span(memory).subspan(from, size);
-    const std::span<const Node*> grown = std::span(memory).subspan(from + size);
-    for (const Node* kept : old) {
+    const std::span<const Node*> both = std::span(memory).subspan(from);
+    const std::span<const Node*> grown = both.subspan(size);
+    for (const Node* kept : both.first(size)) {
       if (kept != nullptr) {
         put(grown, kept);
       }
     }
-    std::copy(grown.begin(), grown.end(), old.begin());
+    std::copy(grown.begin(), grown.end(), both.begin());
     memory.resize(from + 2 * size);
   }
 
