@@ -119,6 +119,34 @@ TEST(Allocations, NoneDuringASearchOfATreeUnlessItKeepsMorePlacesThanAnyBefore) 
   EXPECT_EQ(allocated, (std::vector<bool>{true, false, true, false, false}));
 }
 
+// A join of `count` errors, each of which the caller holds too: a search
+// keeps every one it meets, as it might meet it again.
+AnyError join_of_shared(std::vector<AnyError>& held, std::size_t count) {
+  for (std::size_t number = held.size(); number < count; ++number) {
+    held.emplace_back(CustomError{"Test1"});
+  }
+  return error_chain::join(std::span(held).first(count));
+}
+
+// A search keeps the first few shared errors it meets on its own stack, and
+// the rest in a table in a buffer its thread keeps, which grows only when a
+// search meets more shared errors than any before it on that thread.
+TEST(Allocations, NoneDuringASearchOfSharedErrorsUnlessItMeetsMoreThanAnyBefore) {
+  std::vector<AnyError> held;
+  const AnyError few = join_of_shared(held, 8);
+  const AnyError many = join_of_shared(held, 1000);
+  const AnyError more = join_of_shared(held, 5000);
+  EXPECT_FALSE(search_allocates(few));
+  // On a thread of its own, whose buffer no search has grown yet.
+  std::vector<bool> allocated;
+  std::thread([&] {
+    for (const AnyError* tree : {&few, &many, &many, &more, &many, &more}) {
+      allocated.push_back(search_allocates(*tree));
+    }
+  }).join();
+  EXPECT_EQ(allocated, (std::vector<bool>{false, true, false, true, false, false}));
+}
+
 TEST(Allocations, OneForAJoinOrAWrapOfSeveralErrors) {
   const AnyError first = CustomError{"Test1"};
   const AnyError second = CustomError2{"Test2"};

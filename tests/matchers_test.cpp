@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "error_chain/any_error.hpp"
 #include "error_chain/gtest.hpp"
@@ -134,6 +135,41 @@ TEST(Matchers, AFailureShowsTheChain) {
   EXPECT_NONFATAL_FAILURE(EXPECT_THAT(Result<int>(sample()), HasValue(1)),
                           "  Actual: " + chain_text() + ", which holds an error");
   EXPECT_NONFATAL_FAILURE(EXPECT_EQ(sample(), AnyError(Other{})), "the error chain:\nother at ");
+}
+
+// An error joined with itself `times` times: it holds the first error in
+// 2^times places, and at 64 its message is longer than a string can hold.
+AnyError self_joined(int times) {
+  AnyError tree = Missing{"port"};
+  for (int time = 0; time < times; ++time) {
+    tree = error_chain::join(tree, tree);
+  }
+  return tree;
+}
+
+struct PrintedCase {
+  int times;
+  // What the printer shows of the error; empty for its render.
+  std::string printed;
+};
+
+void check_printed(const PrintedCase& c) {
+  const AnyError tree = self_joined(c.times);
+  const std::string printed =
+      c.printed.empty() ? "the error chain:\n" + error_chain::render(tree) : c.printed;
+  EXPECT_EQ(testing::PrintToString(tree), printed) << c.times;
+  EXPECT_EQ(testing::PrintToString(Result<int>(tree)), printed) << c.times;
+  EXPECT_NONFATAL_FAILURE(EXPECT_THAT(Result<int>(tree), HasValue(1)), printed);
+}
+
+TEST(Matchers, AFailureShowsAnErrorTooLargeToRenderAsSuch) {
+  const std::vector<PrintedCase> cases{
+      {3, ""},
+      {64, "an error chain whose message alone is longer than a string can hold"},
+  };
+  for (const PrintedCase& c : cases) {
+    check_printed(c);
+  }
 }
 
 Result<int> missing_port() { return Missing{"port"}; }

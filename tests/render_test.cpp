@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: BSL-1.0
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "error_chain/any_error.hpp"
+#include "error_chain/join.hpp"
 #include "error_chain/render.hpp"
 #include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
@@ -39,5 +42,43 @@ TEST(Render, ShowsOneErrorALineOutermostFirstWithWhereItWasMade) {
 }
 
 TEST(Render, OfNoErrorIsEmpty) { EXPECT_EQ(render(AnyError()), ""); }
+
+// Whether `action` fails with `std::length_error`.
+template <class Action>
+bool fails_for_length(const Action& action) {
+  try {
+    action();
+  } catch (const std::length_error&) {
+    return true;
+  }
+  return false;
+}
+
+// Checks that neither the message nor the render of `tree` can be made, and
+// that an appended render leaves its text as it was.
+void expect_render_too_long(const AnyError& tree) {
+  std::string text = "kept";
+  EXPECT_TRUE(fails_for_length([&tree] { static_cast<void>(tree.Error()); }));
+  EXPECT_TRUE(fails_for_length([&tree] { static_cast<void>(render(tree)); }));
+  EXPECT_TRUE(fails_for_length([&] { error_chain::append_render(tree, text); }));
+  EXPECT_EQ(text, "kept");
+}
+
+// An error joined with itself 64 times holds its first error in 2^64
+// places, each of which a render shows: its message alone is longer than a
+// string can hold, and a render fails as the message does, before it walks
+// the tree, leaving the text it appends to as it was; so does a render of
+// any error above it.
+TEST(Render, FailsAtOnceForAnErrorWhoseMessageNoStringCanHold) {
+  AnyError doubled = CustomError{"Test1"};
+  for (int time = 0; time < 64; ++time) {
+    doubled = error_chain::join(doubled, doubled);
+  }
+  const std::vector<AnyError> trees{doubled, wrap("x: %w", doubled),
+                                    wrap("%w; %w", CustomError{"Test2"}, doubled)};
+  for (const AnyError& tree : trees) {
+    expect_render_too_long(tree);
+  }
+}
 
 }  // namespace

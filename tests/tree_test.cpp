@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <numeric>
+#include <ostream>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -137,16 +139,20 @@ struct SearchingMark {
   }
 };
 
-// The outer search is past its own places when it asks the leaf, and the
+// The outer search is past its own places when it asks a leaf, and the
 // inner one grows the buffer they share: the outer one must still visit
-// every leaf and then find its target, last in its order.
+// every leaf, each an error of its own, and then find its target, last in
+// its order.
 TEST(Tree, ASearchInsideASamenessTestLeavesTheOuterSearchsPlacesAsTheyWere) {
   constexpr std::size_t levels = 100;
   const AnyError searched = testing_chains::nested_joins(3000, AnyError(Other{}));
   std::size_t times_asked = 0;
-  const AnyError leaf = SearchingMark{&searched, &times_asked};
+  AnyError nested = SearchingMark{&searched, &times_asked};
+  for (std::size_t level = 0; level < levels; ++level) {
+    nested = join(std::move(nested), SearchingMark{&searched, &times_asked});
+  }
   const AnyError wanted = Other{};
-  const AnyError tree = join(testing_chains::nested_joins(levels, leaf), wanted);
+  const AnyError tree = join(nested, wanted);
   EXPECT_TRUE(error_chain::is_in_chain(tree, wanted));
   EXPECT_EQ(times_asked, levels + 1);
 }
@@ -265,11 +271,13 @@ TEST(Join, OfNothingIsNoErrorAndOfOneIsThatErrorItself) {
   EXPECT_EQ(join(std::vector<AnyError>{AnyError(), one}), one);
 }
 
-TEST(Join, AnErrorThatIsACauseTwiceIsVisitedTwice) {
+// Asked again, it would answer as it did: nothing below it, it included,
+// can be found the second time that was not the first.
+TEST(Join, AnErrorThatIsACauseTwiceIsVisitedOnce) {
   std::vector<int> visits;
   const AnyError twice = Mark{1, &visits};
   EXPECT_FALSE(error_chain::is_in_chain(join(twice, twice), Other{}));
-  EXPECT_EQ(visits, (std::vector<int>{1, 1}));
+  EXPECT_EQ(visits, (std::vector<int>{1}));
 }
 
 // Whether `action` fails with `std::length_error`.
@@ -302,6 +310,190 @@ TEST(Join, AMessageTooLongForAnyStringFailsToBeMade) {
   expect_message_too_long(doubled);
   expect_message_too_long(wrap("x: %w", doubled));
   expect_message_too_long(wrap("%w; %w", doubled, doubled));
+}
+
+// An error joined with itself `times` times, `e = join(e, e)` over and
+// over: `times + 1` errors, which hold `bottom` in 2^times places.
+AnyError self_joined(const AnyError& bottom, int times) {
+  AnyError tree = bottom;
+  for (int time = 0; time < times; ++time) {
+    tree = join(tree, tree);
+  }
+  return tree;
+}
+
+struct Found {
+  int number;
+  [[nodiscard]] std::string Error() const { return "found " + std::to_string(number); }
+};
+
+// A mark joined with itself over and over, then an error that is found at
+// the bottom of a branch of its own, and one that is a cause twice: a walk
+// of every place reaches the last two only after 2^times marks.
+struct SelfJoinedCase {
+  int times;
+  // Whether the message, which holds the mark's at each of its places, is
+  // longer than a string can hold.
+  bool too_long;
+};
+
+// Names each case in the list of tests by its number of joins.
+void PrintTo(const SelfJoinedCase& c, std::ostream* out) { *out << c.times << " joins"; }
+
+// The numbers of the errors of type `Type` that a search of `tree` for one
+// asks about, in order, when it answers no to each.
+template <class Type>
+std::vector<int> numbers_asked(const AnyError& tree) {
+  std::vector<int> asked;
+  const auto* found = error_chain::first_in_chain_if<Type>(tree, [&asked](const Type& error) {
+    asked.push_back(error.number);
+    return false;
+  });
+  EXPECT_EQ(found, nullptr);
+  return asked;
+}
+
+// How many times `part` is in `text`.
+std::size_t count_in(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Checks that neither the message nor the render of `tree` can be made, and
+// that an appended render leaves its text as it was.
+void expect_render_too_long(const AnyError& tree) {
+  EXPECT_TRUE(fails_for_length([&tree] { static_cast<void>(tree.Error()); }));
+  EXPECT_TRUE(fails_for_length([&tree] { static_cast<void>(render(tree)); }));
+  std::string text = "kept";
+  EXPECT_TRUE(fails_for_length([&] { error_chain::append_render(tree, text); }));
+  EXPECT_EQ(text, "kept");
+}
+
+class SelfJoined : public testing::TestWithParam<SelfJoinedCase> {
+ protected:
+  std::vector<int> visits;
+  const AnyError found = wrap("end: %w", Found{1});
+  const AnyError shared = Found{2};
+  const AnyError tree =
+      join(self_joined(Mark{1, &visits}, GetParam().times), found, shared, shared);
+};
+
+INSTANTIATE_TEST_SUITE_P(Times, SelfJoined,
+                         testing::Values(SelfJoinedCase{0, false}, SelfJoinedCase{1, false},
+                                         SelfJoinedCase{3, false}, SelfJoinedCase{64, true}),
+                         [](const testing::TestParamInfo<SelfJoinedCase>& info) {
+                           return std::to_string(info.param.times);
+                         });
+
+TEST_P(SelfJoined, SearchesFindAnErrorAtTheBottomOfTheLastBranch) {
+  const auto* at_bottom = error_chain::first_in_chain<Found>(tree);
+  ASSERT_NE(at_bottom, nullptr);
+  EXPECT_EQ(at_bottom, error_chain::first_in_chain<Found>(found));
+  EXPECT_EQ(
+      error_chain::first_in_chain_if<Found>(tree, [](const Found& f) { return f.number == 1; }),
+      at_bottom);
+  Found copy{0};
+  EXPECT_TRUE(error_chain::find_in_chain(tree, copy));
+  EXPECT_EQ(copy.number, 1);
+  EXPECT_TRUE(error_chain::is_in_chain(tree, found));
+  EXPECT_EQ(visits, (std::vector<int>{1}));
+}
+
+TEST_P(SelfJoined, SearchesFindAnErrorThatIsACauseTwice) {
+  const auto* twice = error_chain::first_in_chain<Found>(shared);
+  EXPECT_EQ(
+      error_chain::first_in_chain_if<Found>(tree, [](const Found& f) { return f.number == 2; }),
+      twice);
+  EXPECT_TRUE(error_chain::is_in_chain(tree, shared));
+  EXPECT_EQ(visits, (std::vector<int>{1}));
+}
+
+TEST_P(SelfJoined, SearchesThatFindNothingAskEachErrorOnce) {
+  EXPECT_EQ(error_chain::first_in_chain<Other>(tree), nullptr);
+  Other other;
+  EXPECT_FALSE(error_chain::find_in_chain(tree, other));
+  EXPECT_FALSE(error_chain::is_in_chain(tree, Other{}));
+  EXPECT_EQ(visits, (std::vector<int>{1}));
+  EXPECT_EQ(numbers_asked<Mark>(tree), (std::vector<int>{1}));
+  EXPECT_EQ(numbers_asked<Found>(tree), (std::vector<int>{1, 2}));
+}
+
+// The message and the render show the mark at each of its places, or, when
+// the message is longer than a string can hold, both fail at once.
+TEST_P(SelfJoined, MessageAndRenderShowEveryPlaceOrFailForLength) {
+  if (GetParam().too_long) {
+    expect_render_too_long(tree);
+    return;
+  }
+  const std::size_t places = std::size_t{1} << static_cast<unsigned>(GetParam().times);
+  std::string marks = "mark 1";
+  for (std::size_t place = 1; place < places; ++place) {
+    marks += "\nmark 1";
+  }
+  EXPECT_EQ(tree.Error(), marks + "\nend: found 1\nfound 2\nfound 2");
+  const std::string rendered = render(tree);
+  EXPECT_EQ(count_in(rendered, "mark 1"), places) << rendered;
+  EXPECT_EQ(count_in(rendered, "- found 2"), 2U) << rendered;
+}
+
+using SelfJoinedDeathTest = SelfJoined;
+
+// What ending the program over the tree shows: its render, with the error
+// that is a cause twice, or the line that says it is too large.
+const char* shown_when_ending(const SelfJoinedCase& c) {
+  return c.too_long ? "longer than a string can hold" : "- found 2";
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, SelfJoinedDeathTest,
+                         testing::Values(SelfJoinedCase{3, false}, SelfJoinedCase{64, true}),
+                         [](const testing::TestParamInfo<SelfJoinedCase>& info) {
+                           return std::to_string(info.param.times);
+                         });
+
+// Ending the program over such an error ends it, with the render, or with
+// a line that says why there is none.
+TEST_P(SelfJoinedDeathTest, EndingTheProgramOverItShowsTheTreeOrSaysItIsTooLarge) {
+  const Result<int> failed = tree;
+  EXPECT_DEATH(static_cast<void>(*failed), shown_when_ending(GetParam()));
+}
+
+// How many marks a search of `tree` for the mark numbered `number` asks
+// about, checking that it finds it.
+int marks_asked_until(const AnyError& tree, int number) {
+  int asked = 0;
+  const auto* found =
+      error_chain::first_in_chain_if<Mark>(tree, [&asked, number](const Mark& mark) {
+        ++asked;
+        return mark.number == number;
+      });
+  EXPECT_TRUE(found != nullptr && found->number == number);
+  return asked;
+}
+
+// A join of many errors, each held by its maker too, and the same join a
+// cause twice: a search asks each error once, in order, past the few shared
+// errors that a walk keeps on its own stack.
+TEST(Tree, ASearchAsksEachOfManySharedErrorsOnceInOrder) {
+  constexpr int count = 10000;
+  std::vector<int> visits;
+  std::vector<int> in_order(count);
+  std::iota(in_order.begin(), in_order.end(), 0);
+  std::vector<AnyError> marks;
+  marks.reserve(in_order.size());
+  for (const int number : in_order) {
+    marks.emplace_back(Mark{number, &visits});
+  }
+  const AnyError wide = join(marks);
+  const AnyError tree = join(wide, wrap("again: %w", wide), marks.back());
+  EXPECT_FALSE(error_chain::is_in_chain(tree, Other{}));
+  EXPECT_EQ(visits, in_order);
+  visits.clear();
+  EXPECT_TRUE(error_chain::is_in_chain(tree, marks.back()));
+  EXPECT_EQ(visits, std::vector<int>(in_order.begin(), in_order.end() - 1));
+  EXPECT_EQ(marks_asked_until(tree, count - 1), count);
 }
 
 // Plain values become errors made where `join` is called, as the join is.

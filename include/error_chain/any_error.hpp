@@ -99,12 +99,14 @@ class AnyError {
   ~AnyError();
 
   // The message of the held error and its chain; empty when none is held.
-  // Throws `std::bad_alloc` when memory runs out.
+  // Throws `std::length_error` at once when the message is longer than a
+  // string can hold (an error joined with itself 64 times holds it 2^64
+  // times), and `std::bad_alloc` when memory runs out.
   [[nodiscard]] ERROR_CHAIN_DETAIL_CORE std::string Error() const;
 
   // Appends what `Error()` returns to `out`, growing it at most once, and not
   // at all when its capacity suffices: a log line can reuse its buffer.
-  // Throws `std::bad_alloc` when memory runs out, and leaves `out` as it was.
+  // Throws as `Error()` does, and leaves `out` as it was.
   ERROR_CHAIN_DETAIL_CORE void append_message(std::string& out) const;
 
   // The held error's cause, or no error when it has none. Never allocates.

@@ -5,11 +5,19 @@
 // causes in their order (detail/tree_walk.hpp). Along a chain of single
 // causes that is the error, then its cause, then that cause's cause, until an
 // error without one; below an error with causes A and B, it is the error,
-// then A and everything below A, then B and everything below B. `first_in_chain` and
-// `find_in_chain` look at types only: an error of a type is found only by that exact type, neither
-// by a look-alike type nor by a type it derives from, and messages are never compared.
-// `is_in_chain` instead asks each error whether it is the same as a given one. Types are recognised
-// across shared libraries and plugins by the rule in detail/type_identity.hpp.
+// then A and everything below A, then B and everything below B. An error that
+// is a cause of several errors, or several times a cause of one, is visited
+// once, where the search first meets it, as nothing below it can answer
+// otherwise the next time: a search visits each distinct error once, and
+// takes time in proportion to the errors there are, however many places
+// they hold (an error joined with itself 64 times holds it 2^64 times).
+//
+// `first_in_chain` and `find_in_chain` look at types only: an error of a
+// type is found only by that exact type, neither by a look-alike type nor by
+// a type it derives from, and messages are never compared. `is_in_chain`
+// instead asks each error whether it is the same as a given one. Types are
+// recognised across shared libraries and plugins by the rule in
+// detail/type_identity.hpp.
 #pragma once
 
 #include <concepts>
@@ -41,8 +49,8 @@ const Type* first_in_chain(const AnyError&& keep_the_chain_in_a_variable) = dele
 
 // The first error of type `Type` along the chain of `error` for which
 // `wanted(const Type&)` answers true, or null when there is none; `wanted` is
-// asked only about errors of that type, in search order, until it answers
-// true. Valid, and throws, as `first_in_chain` is and does, and throws what
+// asked only about errors of that type, each once, in search order, until it
+// answers true. Valid, and throws, as `first_in_chain` is and does, and throws what
 // `wanted` throws.
 template <class Type, class Wanted>
 requires detail::error_other_than_any<std::remove_cv_t<Type>> && std::predicate < const Wanted&,

@@ -16,12 +16,14 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <new>
 #include <ostream>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 #include "error_chain/any_error.hpp"
+#include "error_chain/detail/config.hpp"
 #include "error_chain/detail/presentation.hpp"
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/render.hpp"
@@ -67,7 +69,8 @@ template <class Target>
 [[nodiscard]] testing::PolymorphicMatcher<detail::ChainMatcher> HasMessage(
     const testing::Matcher<const std::string&>& inner);
 
-// How GoogleTest prints an error: its render, or that it holds none.
+// How GoogleTest prints an error: its render, or that it holds none, or,
+// for an error too large to render, that it is.
 void PrintTo(const AnyError& error, std::ostream* out);
 
 // How GoogleTest prints a result: its value, or its error's render.
@@ -78,8 +81,24 @@ void PrintTo(const Result<T>& result, std::ostream* out);
 
 namespace detail {
 
+// A failure's report should say what it can of an error whose render cannot
+// be had, rather than end the test with the printer's exception.
 inline std::string chain_text(const AnyError& error) {
-  return error ? "the error chain:\n" + render(error) : std::string("no error");
+  if (!error) {
+    return "no error";
+  }
+  if (message_size(NodeAccess::node(error)) > std::string().max_size()) {
+    return "an error chain whose message alone is longer than a string can hold";
+  }
+#if ERROR_CHAIN_DETAIL_EXCEPTIONS
+  try {
+    return "the error chain:\n" + render(error);
+  } catch (const std::bad_alloc&) {
+    return "an error chain whose render is larger than the memory left";
+  }
+#else
+  return "the error chain:\n" + render(error);
+#endif
 }
 
 // The error that a chain or a result holds; null for a result that holds a

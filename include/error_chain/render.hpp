@@ -27,6 +27,12 @@
 //     - missing field: host at src/check.cpp:5
 //     - port: %w at src/check.cpp:7
 //       missing field: port at src/check.cpp:6
+//
+// An error that is a cause of several errors, or several times a cause of
+// one, is shown in full at each of its places, as the message holds its
+// message at each: a render grows with the places that errors hold in the
+// tree, which may be far more than the errors there are (`render` tells how
+// it fails when they are too many).
 #pragma once
 
 #include <string>
@@ -37,12 +43,17 @@
 namespace error_chain {
 
 // The chain of `error`, one error a line, each line ended by a line feed;
-// empty when `error` holds none. Built in one allocation of exactly its size.
-// Throws `std::bad_alloc` when memory runs out.
+// empty when `error` holds none. Built in one allocation of exactly its size,
+// after a walk that sizes it; a tree whose message passes a mebibyte first
+// takes memory for its message, which the render holds and more, so that a
+// render that memory cannot hold fails before that walk. Throws
+// `std::length_error` at once, as `Error()` does, when the message alone is
+// longer than a string can hold, and `std::bad_alloc` when memory runs out.
 [[nodiscard]] ERROR_CHAIN_DETAIL_CORE std::string render(const AnyError& error);
 
-// Appends what `render` returns to `out`, growing it at most once. Throws
-// `std::bad_alloc` when memory runs out, and leaves `out` as it was.
+// Appends what `render` returns to `out`, growing it at most once, or twice
+// where `render` allocates twice. Throws as `render` does, and leaves `out`
+// as it was.
 ERROR_CHAIN_DETAIL_CORE void append_render(const AnyError& error, std::string& out);
 }  // namespace error_chain
 

@@ -15,7 +15,9 @@ namespace error_chain::detail {
 
 // Prints `what`, then " at FILE:LINE" when `where` is known, then the render
 // of `error`, which names where each of its errors was made, to standard
-// error, and aborts.
+// error, and aborts; for an error whose message alone is longer than a
+// string can hold, whose render would never end, a line that says so instead
+// of the render.
 [[noreturn]] ERROR_CHAIN_DETAIL_COLD ERROR_CHAIN_DETAIL_CORE void abort_with(
     const char* what, const AnyError& error, SourceLocation where = {}) noexcept;
 

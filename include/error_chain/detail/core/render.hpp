@@ -191,16 +191,30 @@ void for_each_piece_of_render(const Node* top, Write& write) {
   }
 }
 
+// The size of message past which a tree's render takes memory for the
+// message before it walks the tree. Below it, a render takes one allocation,
+// of exactly its size; past it, a second one costs little beside the walks.
+inline constexpr std::size_t large_message = std::size_t{1} << 20U;
+
 // Writes each piece as `render` makes it straight to standard error, which
 // keeps this path small in every program that merely could abort.
 void abort_with(const char* what, const AnyError& error, SourceLocation where) noexcept {
+  // An empty piece may have no data at all, which `fwrite` must not be
+  // given.
   auto write = [](std::string_view piece) {
-    static_cast<void>(std::fwrite(piece.data(), 1, piece.size(), stderr));
+    if (!piece.empty()) {
+      static_cast<void>(std::fwrite(piece.data(), 1, piece.size(), stderr));
+    }
   };
   write(what);
   write_place(where, write);
   write("\n");
-  for_each_piece_of_render(NodeAccess::node(error), write);
+  // Such a render would not end in any time worth waiting (`append_render`).
+  if (const Node* top = NodeAccess::node(error); message_size(top) > std::string().max_size()) {
+    write("(an error whose message alone is longer than a string can hold)\n");
+  } else {
+    for_each_piece_of_render(top, write);
+  }
   std::abort();
 }
 
@@ -208,6 +222,21 @@ void abort_with(const char* what, const AnyError& error, SourceLocation where) n
 
 void append_render(const AnyError& error, std::string& out) {
   const detail::Node* top = detail::NodeAccess::node(error);
+  // A render holds every text of the message, and more, for each place that
+  // an error holds in the tree, which may be far more places than there are
+  // errors. So a render whose message alone is longer than a string can hold
+  // fails at once, as the message does; and one whose message is large takes
+  // memory for it first, so that a render that memory cannot hold fails
+  // before the walk that sizes it, which takes as long as writing it.
+  const std::size_t message = detail::message_size(top);
+  if (message > out.max_size() - out.size()) [[unlikely]] {
+    // Throws `std::length_error`, as appending the message would, or, with
+    // exceptions off, ends the program as the standard library does.
+    out.append(message, '\0');
+  }
+  if (message > detail::large_message && top->has_branches()) [[unlikely]] {
+    out.reserve(out.size() + message);
+  }
   std::size_t size = 0;
   auto count = [&size](std::string_view piece) { size += piece.size(); };
   detail::for_each_piece_of_render(top, count);

@@ -13,10 +13,24 @@
 // ends. A walk on a thread that has made none, or after its end, from the
 // destructor of a static object or of another thread_local one, keeps them
 // in memory of its own.
+//
+// An error may be a cause of several, or several times the cause of one, so
+// that the tree below an error may hold one error in far more places than
+// there are errors: 64 joins of an error with itself hold it 2^64 times. A
+// search keeps the errors it has met that more than one error or handle
+// holds, past a few in the same kind of memory as its places, and looks
+// below each once, so that it takes time in proportion to the errors there
+// are. A render or a message shows every place: the message's size, kept in
+// each error, tells before any walk when either is too long to make
+// (render.hpp).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <span>
 #include <vector>
 
 #include "error_chain/detail/block_cache.hpp"
@@ -88,61 +102,41 @@ void stand_places_keeper_by() noexcept {
   static_cast<void>(keeper);
 }
 
-// The places a walk has to come back to, the latest on top, `Capacity` of
-// them on the walk's own stack: each an `Entry`, which holds at least `next`,
-// or is the `const FurtherCause*` itself.
-template <class Entry, std::size_t Capacity>
-class PendingStack {
+// The memory a walk takes past its own stack, from the first time it needs
+// some: the end of the thread's buffer for `Entry`s, from where the buffer
+// ended, or, where threads keep none or once the thread's is given back, the
+// walk's own. Walks on one thread nest (a sameness test may search), each
+// above the one it runs in, and each takes back only what it added, also
+// when an exception ends it.
+template <class Entry>
+class FarMemory {
  public:
-  // The places are left unwritten: only those that `push` writes are read.
-  // NOLINTNEXTLINE(*-member-init)
-  PendingStack() noexcept = default;
-  PendingStack(const PendingStack&) = delete;
-  PendingStack& operator=(const PendingStack&) = delete;
-  PendingStack(PendingStack&&) = delete;
-  PendingStack& operator=(PendingStack&&) = delete;
-  // Takes back what the walk added to the thread's buffer, also when an
-  // exception ends the walk.
-  ~PendingStack() {
+  FarMemory() noexcept = default;
+  FarMemory(const FarMemory&) = delete;
+  FarMemory& operator=(const FarMemory&) = delete;
+  FarMemory(FarMemory&&) = delete;
+  FarMemory& operator=(FarMemory&&) = delete;
+  ~FarMemory() {
     if (far_ != nullptr) {
-      far_->resize(far_from_);
+      far_->resize(from_);
     }
   }
 
-  [[nodiscard]] bool empty() const noexcept { return count_ == 0; }
-
-  // Throws `std::bad_alloc`, and adds nothing, when a place past the stack's
-  // finds no memory.
-  void push(const Entry& pending) {
-    if (count_ < near_.size()) [[likely]] {
-      near_[count_] = pending;  // NOLINT(*-constant-array-index)
-    } else {
-      if (far_ == nullptr) {
-        far_ = &far_places();
-        far_from_ = far_->size();
-      }
-      far_->push_back(pending);
+  // The memory, whose entries from `from()` on are the walk's.
+  [[nodiscard]] std::vector<Entry>& get() noexcept {
+    if (far_ == nullptr) {
+      far_ = &far_places();
+      from_ = far_->size();
     }
-    ++count_;
+    return *far_;
   }
 
-  [[nodiscard]] Entry& top() noexcept {
-    // NOLINTNEXTLINE(*-constant-array-index)
-    return count_ <= near_.size() ? near_[count_ - 1] : far_->back();
-  }
+  // The same, once `get` has taken it.
+  [[nodiscard]] std::vector<Entry>& taken() noexcept { return *far_; }
 
-  void pop() noexcept {
-    if (count_ > near_.size()) {
-      far_->pop_back();
-    }
-    --count_;
-  }
+  [[nodiscard]] std::size_t from() const noexcept { return from_; }
 
  private:
-  // The thread's buffer for places past those the walk keeps itself, or,
-  // where threads keep none or once the thread's is given back, the walk's
-  // own. Walks on one thread nest (a sameness test may search), each above
-  // the one it runs in, and each takes back only what it added.
   std::vector<Entry>& far_places() noexcept {
     if constexpr (keeps_walk_buffers) {
       ThreadPlaces<Entry>& thread = thread_places<Entry>();
@@ -160,11 +154,168 @@ class PendingStack {
     return own_;
   }
 
+  std::vector<Entry>* far_ = nullptr;
+  std::size_t from_ = 0;
+  std::vector<Entry> own_;
+};
+
+// The places a walk has to come back to, the latest on top, `Capacity` of
+// them on the walk's own stack: each an `Entry`, which holds at least `next`,
+// or is the `const FurtherCause*` itself.
+template <class Entry, std::size_t Capacity>
+class PendingStack {
+ public:
+  // The places are left unwritten: only those that `push` writes are read.
+  // NOLINTNEXTLINE(*-member-init)
+  PendingStack() noexcept = default;
+
+  [[nodiscard]] bool empty() const noexcept { return count_ == 0; }
+
+  // Throws `std::bad_alloc`, and adds nothing, when a place past the stack's
+  // finds no memory.
+  void push(const Entry& pending) {
+    if (count_ < near_.size()) [[likely]] {
+      near_[count_] = pending;  // NOLINT(*-constant-array-index)
+    } else {
+      far_.get().push_back(pending);
+    }
+    ++count_;
+  }
+
+  [[nodiscard]] Entry& top() noexcept {
+    // NOLINTNEXTLINE(*-constant-array-index)
+    return count_ <= near_.size() ? near_[count_ - 1] : far_.taken().back();
+  }
+
+  void pop() noexcept {
+    if (count_ > near_.size()) {
+      far_.taken().pop_back();
+    }
+    --count_;
+  }
+
+ private:
   std::array<Entry, Capacity> near_;  // NOLINT(*-member-init)
   std::size_t count_ = 0;
-  std::vector<Entry>* far_ = nullptr;
-  std::size_t far_from_ = 0;
-  std::vector<Entry> own_;
+  FarMemory<Entry> far_;
+};
+
+// The errors that a search has met which more than one error or handle
+// holds: only those can be met again, from another error that holds them,
+// and a search need not look below one a second time. The first few are kept
+// on the walk's own stack and looked through one by one, which is all that a
+// tree with a few shared errors needs; past them, in a table in memory past
+// the stack (`FarMemory`), at least twice as large as the errors it holds,
+// so that a look-up stays short however many there are.
+// NOLINTNEXTLINE(*-member-init): only the errors that are kept are read
+class SharedErrorsMet {
+ public:
+  // The errors are left unwritten: only those that `first_meeting` writes are
+  // read.
+  // NOLINTNEXTLINE(*-member-init)
+  SharedErrorsMet() noexcept = default;
+
+  // Whether `node` is met for the first time; it is then kept. Throws
+  // `std::bad_alloc`, and keeps nothing, when the table finds no memory.
+  [[nodiscard]] bool first_meeting(const Node* node) {
+    if (table_bits_ == 0) [[likely]] {
+      // A plain loop: a few compares cost less than the set-up of an
+      // unrolled search.
+      for (const Node* kept : std::span(near_).first(count_)) {
+        if (kept == node) {
+          return false;
+        }
+      }
+      if (count_ < near_.size()) {
+        near_[count_] = node;  // NOLINT(*-constant-array-index)
+        ++count_;
+        return true;
+      }
+      move_to_table();
+    }
+    const std::span<const Node*> table = this->table();
+    std::size_t slot = slot_of(node);
+    for (; table[slot] != nullptr; slot = (slot + 1) & (table.size() - 1)) {
+      if (table[slot] == node) {
+        return false;
+      }
+    }
+    if (2 * (count_ + 1) > table.size()) {
+      grow_table();
+      put(this->table(), node);
+    } else {
+      table[slot] = node;
+    }
+    ++count_;
+    return true;
+  }
+
+ private:
+  [[nodiscard]] std::span<const Node*> table() noexcept {
+    return std::span(far_.get()).subspan(far_.from(), std::size_t{1} << table_bits_);
+  }
+
+  // Where the look-up for `node` starts in the table: the top bits of its
+  // address times the golden ratio's fraction, which spreads addresses whose
+  // low bits, as nodes are aligned, are all the same.
+  [[nodiscard]] std::size_t slot_of(const Node* node) const noexcept {
+    // NOLINTNEXTLINE(*-reinterpret-cast): the address is only hashed
+    const auto address = reinterpret_cast<std::uintptr_t>(node);
+    return (address * golden_fraction) >> (size_bits - table_bits_);
+  }
+
+  static constexpr unsigned size_bits = std::numeric_limits<std::size_t>::digits;
+  // The golden ratio's fraction of 2 to the power of `size_bits`.
+  static constexpr std::size_t golden_fraction =
+      static_cast<std::size_t>(size_bits >= 64 ? 0x9E3779B97F4A7C15ULL : 0x9E3779B9ULL);
+
+  // Puts `node`, which `table` does not hold, in the first free slot from
+  // where its look-up starts.
+  void put(std::span<const Node*> table, const Node* node) const noexcept {
+    std::size_t slot = slot_of(node);
+    while (table[slot] != nullptr) {
+      slot = (slot + 1) & (table.size() - 1);
+    }
+    table[slot] = node;
+  }
+
+  // Puts the errors kept on the stack, which it has no room left for, in a
+  // new table.
+  void move_to_table() {
+    std::vector<const Node*>& memory = far_.get();
+    memory.resize(far_.from() + (std::size_t{1} << first_table_bits));
+    table_bits_ = first_table_bits;
+    for (const Node* kept : near_) {
+      put(table(), kept);
+    }
+  }
+
+  // Doubles the table, through a new one made past it, which then takes its
+  // place.
+  void grow_table() {
+    std::vector<const Node*>& memory = far_.get();
+    const std::size_t from = far_.from();
+    const std::size_t size = std::size_t{1} << table_bits_;
+    memory.resize(from + 3 * size);
+    ++table_bits_;
+    const std::span<const Node*> both = std::span(memory).subspan(from);
+    const std::span<const Node*> grown = both.subspan(size);
+    for (const Node* kept : both.first(size)) {
+      if (kept != nullptr) {
+        put(grown, kept);
+      }
+    }
+    std::copy(grown.begin(), grown.end(), both.begin());
+    memory.resize(from + 2 * size);
+  }
+
+  // The first table's 32 slots take the 8 errors from the stack and 8 more.
+  static constexpr unsigned first_table_bits = 5;
+
+  std::array<const Node*, 8> near_;  // NOLINT(*-member-init)
+  std::size_t count_ = 0;
+  unsigned table_bits_ = 0;
+  FarMemory<const Node*> far_;
 };
 
 // Places for walks that keep depths or offsets: as many as fit where a
@@ -227,9 +378,16 @@ class TreeWalk {
 
 const Node* find_in_branches(const Node* top, NodeTest wanted) {
   PendingStack<const FurtherCause*, 32> pending;
+  SharedErrorsMet shared;
   const Node* node = top;
   for (;;) {
     for (; node != nullptr; node = node->cause()) {
+      // Met again, an error has had every error below it, itself included,
+      // asked already, all with no, as errors cannot be their own causes: a
+      // test that answered yes there would have ended the search.
+      if (!node->has_sole_owner() && !shared.first_meeting(node)) {
+        break;
+      }
       if (wanted.ask(wanted.test, *node)) {
         return node;
       }
