@@ -429,11 +429,12 @@ TEST_P(SelfJoined, MessageAndRenderShowEveryPlaceOrFailForLength) {
     return;
   }
   const std::size_t places = std::size_t{1} << static_cast<unsigned>(GetParam().times);
+  // Each join's header, then its two places.
   std::string marks = "mark 1";
-  for (std::size_t place = 1; place < places; ++place) {
-    marks += "\nmark 1";
+  for (int time = 0; time < GetParam().times; ++time) {
+    marks = "2 errors:\n" + marks + "\n" + marks;
   }
-  EXPECT_EQ(tree.Error(), marks + "\nend: found 1\nfound 2\nfound 2");
+  EXPECT_EQ(tree.Error(), "4 errors:\n" + marks + "\nend: found 1\nfound 2\nfound 2");
   const std::string rendered = render(tree);
   EXPECT_EQ(count_in(rendered, "mark 1"), places) << rendered;
   EXPECT_EQ(count_in(rendered, "- found 2"), 2U) << rendered;

@@ -82,8 +82,8 @@ template <error Target>
 requires std::copyable<Target>
 [[nodiscard]] bool is_in_chain(const AnyError& error, const Target& target);
 
-// Calls `visitor(const Type&)` for each error of type `Type` along the chain
-// of `error`, in search order; for `Type` = `AnyError`, with a handle to each
+// Calls `visitor(const Type&)` for each distinct error of type `Type` along
+// the chain of `error`, once, in search order; for `Type` = `AnyError`, with a handle to each
 // error, wraps and joins included. Made for joins, whose every failure a
 // report lists. Throws `std::bad_alloc` as `first_in_chain` does, and what
 // `visitor` throws, which ends the walk.
