@@ -188,15 +188,16 @@ void check_tree(FuzzedDataProvider& input, const std::string& name) {
       case 1: {
         const TreeModel& cause = pick();
         made = cause;
+        // Context around no error is no error.
         made.error = error_chain::wrap("<%w>", cause.error);
-        made.message = "<" + cause.message + ">";
+        made.message = cause.error ? "<" + cause.message + ">" : "";
         break;
       }
       case 2: {
         const TreeModel& first = pick();
         const TreeModel& second = pick();
         made.error = error_chain::wrap("%w and %w", first.error, second.error);
-        made.message = first.message + " and " + second.message;
+        made.message = first.error || second.error ? first.message + " and " + second.message : "";
         made.records = first.records;
         made.records.insert(made.records.end(), second.records.begin(), second.records.end());
         break;
@@ -213,6 +214,10 @@ void check_tree(FuzzedDataProvider& input, const std::string& name) {
             made.message += joined.message;
             made.records.insert(made.records.end(), joined.records.begin(), joined.records.end());
           }
+        }
+        // Two or more open with a header that counts them.
+        if (held > 1) {
+          made.message = std::to_string(held) + " errors:\n" + made.message;
         }
         made.error = error_chain::join(parts);
         break;
