@@ -105,6 +105,19 @@ std::string printed(const char* directive, double value) {
   return {out.data(), static_cast<std::size_t>(length)};
 }
 
+// What the layer writes for `value`: what printf writes, but for a NaN,
+// which each C library writes its own way ("nan", "-nan(ind)", ...) while the
+// layer writes "nan" or "-nan" everywhere, padded as an infinity of its sign.
+std::string expected_text(const char* directive, double value) {
+  if (!std::isnan(value)) {
+    return printed(directive, value);
+  }
+  std::string text =
+      printed(directive, std::copysign(std::numeric_limits<double>::infinity(), value));
+  text.replace(text.find("inf"), 3, "nan");
+  return text;
+}
+
 TEST(Format, WritesFloatingPointNumbersAsPrintfDoes) {
   const std::vector<FloatingDirective> directives = {
       {"%f", [](double value) { return error_chain::format("%f", value); }},
@@ -153,7 +166,7 @@ TEST(Format, WritesFloatingPointNumbersAsPrintfDoes) {
   };
   for (const FloatingDirective& directive : directives) {
     for (const double value : values) {
-      EXPECT_EQ(directive.written(value), printed(directive.directive, value))
+      EXPECT_EQ(directive.written(value), expected_text(directive.directive, value))
           << directive.directive << " of " << printed("%a", value);
     }
   }

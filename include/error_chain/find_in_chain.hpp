@@ -163,7 +163,7 @@ requires(std::same_as<std::remove_cv_t<Type>, AnyError> ||
   using Held = std::remove_cv_t<Type>;
   // The visitor may drop the caller's handle, which must not end the tree
   // under the walk.
-  const AnyError held = error;
+  const AnyError held = error;  // NOLINT(performance-unnecessary-copy-initialization)
   // A test that visits and never answers true walks every error.
   static_cast<void>(
       detail::find_in_tree(detail::NodeAccess::node(held), [&visitor](const detail::Node& node) {

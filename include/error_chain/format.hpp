@@ -8,10 +8,10 @@
 // lower-case hexadecimal (a negative one as `-` and its magnitude, never as
 // its two's complement), `%f`, `%e` and `%g` a `float` or a `double` as
 // `printf` writes it in the "C" locale (six digits after the point unless a
-// precision says otherwise; `inf`, `-inf`, `nan` and `-nan` for the values
-// that are no numbers), and, in a wrap format only, `%w` for an error being
-// wrapped, at least once (each `%w` an error operand, in order; see
-// wrap.hpp); `%%` writes one `%`.
+// precision says otherwise; `inf`, `-inf`, `nan` and `-nan`, alike on every
+// platform, for the values that are no numbers), and, in a wrap format only,
+// `%w` for an error being wrapped, at least once (each `%w` an error
+// operand, in order; see wrap.hpp); `%%` writes one `%`.
 //
 // Between the `%` and its letter a directive other than `%w` may hold, in
 // this order: a flag, `-` to write the operand at the left of its width or

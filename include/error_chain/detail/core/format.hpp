@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -41,6 +42,16 @@ std::size_t write_floating(char* out, double value, const Directive& directive) 
   const int precision =
       directive.precision == Directive::no_precision ? 6 : static_cast<int>(directive.precision);
   char* const end = out + max_floating_text;  // NOLINT(*-pointer-arithmetic)
+  // C libraries write a NaN each their own way ("nan", "-nan(ind)", ...):
+  // its sign, and "nan", the same everywhere.
+  if (value != value) {
+    std::uint64_t bits = 0;
+    static_assert(sizeof(bits) == sizeof(value));
+    std::memcpy(&bits, &value, sizeof(bits));
+    const std::string_view text = (bits >> 63U) != 0 ? "-nan" : "nan";
+    std::memcpy(out, text.data(), text.size());
+    return text.size();
+  }
   const std::to_chars_result written = std::to_chars(out, end, value, style, precision);
   return static_cast<std::size_t>(written.ptr - out);
 }
