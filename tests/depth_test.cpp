@@ -124,7 +124,12 @@ TEST(DeepChains, AreReadAndSearchedWithConstantStack) {
 struct TreeShape {
   const char* name;
   AnyError (*build)(std::size_t size);
+  // How many joins a tree of `size` records holds.
+  std::size_t (*joins)(std::size_t size);
 };
+
+std::size_t one_join(std::size_t /*size*/) { return 1; }
+std::size_t a_join_a_level(std::size_t size) { return size - 1; }
 
 AnyError wide_tree(std::size_t size) {
   const std::vector<AnyError> causes(size, AnyError(CustomError{"w"}));
@@ -162,9 +167,10 @@ constexpr std::size_t tree_size = sanitized ? 100'000 : 1'000'000;
 
 TEST(Trees, OfAMillionWideOrDeepAreBuiltReadSearchedAndDroppedWithConstantStack) {
   constexpr std::size_t size = tree_size;
-  const std::array<TreeShape, 3> shapes{{{"wide", wide_tree},
-                                         {"deep down first causes", deep_tree_down_first_causes},
-                                         {"deep down last causes", deep_tree_down_last_causes}}};
+  const std::array<TreeShape, 3> shapes{
+      {{"wide", wide_tree, one_join},
+       {"deep down first causes", deep_tree_down_first_causes, a_join_a_level},
+       {"deep down last causes", deep_tree_down_last_causes, a_join_a_level}}};
   for (const TreeShape& shape : shapes) {
     std::size_t message_lines = 0;
     std::size_t render_lines = 0;
@@ -184,8 +190,7 @@ TEST(Trees, OfAMillionWideOrDeepAreBuiltReadSearchedAndDroppedWithConstantStack)
     });
     // Every record's message and every join's header on a line of its own;
     // every record and join on one line of the render.
-    const std::size_t joins = shape.build == wide_tree ? 1 : size - 1;
-    EXPECT_EQ(message_lines, size - 1 + joins) << shape.name;
+    EXPECT_EQ(message_lines, size - 1 + shape.joins(size)) << shape.name;
     EXPECT_EQ(render_lines, shape.build == wide_tree ? size + 1 : 2 * size - 1) << shape.name;
     EXPECT_TRUE(found) << shape.name;
     EXPECT_FALSE(missed) << shape.name;

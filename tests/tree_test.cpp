@@ -432,9 +432,12 @@ TEST_P(SelfJoined, MessageAndRenderShowEveryPlaceOrFailForLength) {
   // Each join's header, then its two places.
   std::string marks = "mark 1";
   for (int time = 0; time < GetParam().times; ++time) {
-    marks = "2 errors:\n" + marks + "\n" + marks;
+    std::string joined = "2 errors:\n";
+    joined.append(marks).append("\n").append(marks);
+    marks = std::move(joined);
   }
-  EXPECT_EQ(tree.Error(), "4 errors:\n" + marks + "\nend: found 1\nfound 2\nfound 2");
+  EXPECT_EQ(tree.Error(),
+            std::string("4 errors:\n").append(marks).append("\nend: found 1\nfound 2\nfound 2"));
   const std::string rendered = render(tree);
   EXPECT_EQ(count_in(rendered, "mark 1"), places) << rendered;
   EXPECT_EQ(count_in(rendered, "- found 2"), 2U) << rendered;
@@ -520,6 +523,7 @@ struct EveryOther {
   // Read through an iterator that is an lvalue only, as a range-for reads.
   struct Iterator {
     const AnyError* at;
+    // NOLINTNEXTLINE(readability-make-member-function-const): for lvalues only
     const AnyError& operator*() & { return *at; }
     Iterator& operator++() {
       at += 2;  // NOLINT(*-pointer-arithmetic)
