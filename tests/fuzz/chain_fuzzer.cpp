@@ -166,6 +166,30 @@ struct TreeModel {
   std::vector<std::pair<Bottom, std::string>> records;
 };
 
+// A join of up to eight errors of `pool`, and what it must read as.
+TreeModel joined_model(FuzzedDataProvider& input, const std::vector<TreeModel>& pool) {
+  TreeModel made;
+  std::vector<AnyError> parts;
+  const int width = input.ConsumeIntegralInRange<int>(0, 8);
+  int held = 0;
+  for (int part = 0; part < width; ++part) {
+    const TreeModel& joined =
+        pool.at(input.ConsumeIntegralInRange<std::size_t>(0, pool.size() - 1));
+    parts.push_back(joined.error);
+    if (joined.error) {
+      made.message += held++ == 0 ? "" : "\n";
+      made.message += joined.message;
+      made.records.insert(made.records.end(), joined.records.begin(), joined.records.end());
+    }
+  }
+  // Two or more open with a header that counts them.
+  if (held > 1) {
+    made.message = std::to_string(held) + " errors:\n" + made.message;
+  }
+  made.error = error_chain::join(parts);
+  return made;
+}
+
 // Puts trees together from records, wraps with one and with two `%w`, and
 // joins of up to eight earlier trees (empty ones among them), and checks
 // each against its model.
@@ -202,26 +226,9 @@ void check_tree(FuzzedDataProvider& input, const std::string& name) {
         made.records.insert(made.records.end(), second.records.begin(), second.records.end());
         break;
       }
-      default: {
-        std::vector<AnyError> parts;
-        const int width = input.ConsumeIntegralInRange<int>(0, 8);
-        int held = 0;
-        for (int part = 0; part < width; ++part) {
-          const TreeModel& joined = pick();
-          parts.push_back(joined.error);
-          if (joined.error) {
-            made.message += held++ == 0 ? "" : "\n";
-            made.message += joined.message;
-            made.records.insert(made.records.end(), joined.records.begin(), joined.records.end());
-          }
-        }
-        // Two or more open with a header that counts them.
-        if (held > 1) {
-          made.message = std::to_string(held) + " errors:\n" + made.message;
-        }
-        made.error = error_chain::join(parts);
+      default:
+        made = joined_model(input, pool);
         break;
-      }
     }
     require(made.error.Error() == made.message);
     const auto first_of = [&made](Bottom bottom) {
