@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: BSL-1.0
-// Builds test chains and trees of any depth.
+// Builds test chains and trees of any depth, and tells whether what a test
+// asks of one fails for its length.
 #pragma once
 
 #include <cstddef>
+#include <stdexcept>
 #include <utility>
 
 #include "error_chain/any_error.hpp"
@@ -34,6 +36,18 @@ inline error_chain::AnyError nested_joins(std::size_t levels, const error_chain:
     tree = error_chain::join(std::move(tree), leaf);
   }
   return tree;
+}
+
+// Whether `action` fails with `std::length_error`, as making a message or a
+// render longer than a string can hold does.
+template <class Action>
+bool fails_for_length(const Action& action) {
+  try {
+    action();
+  } catch (const std::length_error&) {
+    return true;
+  }
+  return false;
 }
 
 }  // namespace testing_chains

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: BSL-1.0
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "chain_of.hpp"
 #include "error_chain/any_error.hpp"
 #include "error_chain/join.hpp"
 #include "error_chain/render.hpp"
@@ -43,16 +43,7 @@ TEST(Render, ShowsOneErrorALineOutermostFirstWithWhereItWasMade) {
 
 TEST(Render, OfNoErrorIsEmpty) { EXPECT_EQ(render(AnyError()), ""); }
 
-// Whether `action` fails with `std::length_error`.
-template <class Action>
-bool fails_for_length(const Action& action) {
-  try {
-    action();
-  } catch (const std::length_error&) {
-    return true;
-  }
-  return false;
-}
+using testing_chains::fails_for_length;
 
 // Checks that neither the message nor the render of `tree` can be made, and
 // that an appended render leaves its text as it was.

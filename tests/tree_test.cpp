@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <functional>
 #include <numeric>
 #include <ostream>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -280,15 +278,7 @@ TEST(Join, AnErrorThatIsACauseTwiceIsVisitedOnce) {
   EXPECT_EQ(visits, (std::vector<int>{1}));
 }
 
-// Whether `action` fails with `std::length_error`.
-bool fails_for_length(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::length_error&) {
-    return true;
-  }
-  return false;
-}
+using testing_chains::fails_for_length;
 
 // Checks that `tree` has a message too long to make, and is still searched.
 void expect_message_too_long(const AnyError& tree) {

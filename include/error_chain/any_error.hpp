@@ -229,6 +229,13 @@ inline std::size_t message_size(const Node* top) noexcept {
   return top == nullptr ? 0 : top->message_size();
 }
 
+// Whether the message of the chain from `top` is longer than a string can
+// hold, as the message of a tree that holds one error very many times is:
+// then neither it nor a render, which holds every text of it, can be made.
+inline bool message_is_too_long(const Node* top) noexcept {
+  return message_size(top) > std::string().max_size();
+}
+
 // Writes the message of the tree below `top` at `out`. A tree deeper than
 // the places its walk keeps on the stack takes memory for the others, so
 // this and the next may throw `std::bad_alloc`.

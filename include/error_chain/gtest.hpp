@@ -87,7 +87,7 @@ inline std::string chain_text(const AnyError& error) {
   if (!error) {
     return "no error";
   }
-  if (message_size(NodeAccess::node(error)) > std::string().max_size()) {
+  if (message_is_too_long(NodeAccess::node(error))) {
     return "an error chain whose message alone is longer than a string can hold";
   }
 #if ERROR_CHAIN_DETAIL_EXCEPTIONS

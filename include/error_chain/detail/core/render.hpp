@@ -210,7 +210,7 @@ void abort_with(const char* what, const AnyError& error, SourceLocation where) n
   write_place(where, write);
   write("\n");
   // Such a render would not end in any time worth waiting (`append_render`).
-  if (const Node* top = NodeAccess::node(error); message_size(top) > std::string().max_size()) {
+  if (const Node* top = NodeAccess::node(error); message_is_too_long(top)) {
     write("(an error whose message alone is longer than a string can hold)\n");
   } else {
     for_each_piece_of_render(top, write);
