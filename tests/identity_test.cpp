@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "build_checks/shared_libraries/catalog.hpp"
 #include "error_chain/any_error.hpp"
 #include "error_chain/detail/type_identity.hpp"
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/wrap.hpp"
 #include "identity/clash.hpp"
-#include "shared_libraries/catalog.hpp"
 
 namespace {
 

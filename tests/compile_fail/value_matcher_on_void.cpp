@@ -1,3 +1,4 @@
+// Expects: a Result<void> holds no value to match
 // SPDX-License-Identifier: BSL-1.0
 // HasValue(inner) on a Result<void> must not build: there is no value for
 // `inner` to match, and a test written for Result<bool> would go on passing
@@ -11,9 +12,5 @@
 
 int main() {
   const error_chain::Result<void> saved;
-#ifdef MALFORMED
   return testing::Matches(error_chain::HasValue(false))(saved) ? 0 : 1;
-#else
-  return testing::Matches(error_chain::HasValue())(saved) ? 0 : 1;
-#endif
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: BSL-1.0
 #include <vector>
 
+#include "build_checks/shared_libraries/catalog.hpp"
 #include "clash.hpp"
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/wrap.hpp"
-#include "shared_libraries/catalog.hpp"
 
 namespace identity_units {
 

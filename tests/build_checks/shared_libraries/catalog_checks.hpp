@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "catalog.hpp"
 #include "error_chain/any_error.hpp"
-#include "shared_libraries/catalog.hpp"
 
 namespace catalog {
 

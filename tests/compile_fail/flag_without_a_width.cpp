@@ -1,0 +1,6 @@
+// Expects: format_flag_needs_a_width
+// SPDX-License-Identifier: BSL-1.0
+
+#include "case.hpp"
+
+int main() { return error_chain::format("%-d", 3).empty() ? 1 : 0; }

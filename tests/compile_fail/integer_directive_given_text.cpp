@@ -1,0 +1,9 @@
+// Expects: format_directive_d_needs_an_integer_operand
+// SPDX-License-Identifier: BSL-1.0
+
+#include "case.hpp"
+
+int main() {
+  const std::string path = "a.toml";
+  return error_chain::format("%d", path).empty() ? 1 : 0;
+}

@@ -1,0 +1,6 @@
+// Expects: format_directive_s_needs_a_text_operand
+// SPDX-License-Identifier: BSL-1.0
+
+#include "case.hpp"
+
+int main() { return error_chain::format("%s", 3).empty() ? 1 : 0; }

@@ -1,0 +1,10 @@
+// Expects: format_directive_w_needs_an_error_operand
+// SPDX-License-Identifier: BSL-1.0
+
+#include "case.hpp"
+
+int main() {
+  const field_errors::CustomError record{"Test1"};
+  const std::string path = "a.toml";
+  return error_chain::wrap("%w: %s", path, record) ? 0 : 1;
+}
