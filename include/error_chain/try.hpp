@@ -7,8 +7,11 @@
 // `target` with its value otherwise. The enclosing function (or lambda) must
 // declare a `Result` return type: anywhere else the return does not compile,
 // and says why. Each macro that passes an error up records where, in the
-// error's trace (trace.hpp). Included by result.hpp, which is what to
-// include: the macros take a `Result`, which this header does not define.
+// error's trace (trace.hpp). In a coroutine, `ERROR_CHAIN_CO_TRY` and
+// `ERROR_CHAIN_CO_TRY_ASSIGN` do the same with `co_return`, for a coroutine
+// whose promise takes a `Result` through it. Included by result.hpp, which is
+// what to include: the macros take a `Result`, which this header does not
+// define.
 #pragma once
 
 #include <cstdlib>
@@ -47,7 +50,8 @@ struct Propagated {
   operator Other() const {
     static_assert(never<Other>,
                   "ERROR_CHAIN_TRY and ERROR_CHAIN_TRY_ASSIGN return the error from the "
-                  "enclosing function, which must return a Result");
+                  "enclosing function, which must return a Result; ERROR_CHAIN_CO_TRY and "
+                  "ERROR_CHAIN_CO_TRY_ASSIGN co_return it, and the coroutine must take a Result");
     std::abort();
   }
 };
@@ -107,6 +111,14 @@ const Type& held_result(const CopiedResult<Type>& held) noexcept {
   return held.result;
 }
 
+// What a coroutine macro holds of its expression: as `HeldResult` says, from
+// the category that deduction reads, a prvalue moved into an object of the
+// macro's own.
+template <class Source>
+HeldResult<Source&&> held_in_coroutine(Source&& source) {
+  return std::forward<Source>(source);
+}
+
 struct PropagationAccess {
   // Whether the `Result` that a propagation macro holds, as `Held` (an
   // object of its own, or a reference to the caller's lvalue), holds a
@@ -152,17 +164,29 @@ struct PropagationAccess {
 
 // Evaluates `expression`, a `Result`, once, and returns its error from the
 // enclosing function (whose return type is any `Result`) when it holds one.
-#define ERROR_CHAIN_TRY(...) \
-  ERROR_CHAIN_DETAIL_TRY(ERROR_CHAIN_DETAIL_NAME(error_chain_try_, __COUNTER__), __VA_ARGS__)
+#define ERROR_CHAIN_TRY(...)                                                             \
+  ERROR_CHAIN_DETAIL_TRY(RETURN, ERROR_CHAIN_DETAIL_NAME(error_chain_try_, __COUNTER__), \
+                         __VA_ARGS__)
 
 // Evaluates `expression`, the last argument, a `Result`, once: returns its
 // error from the enclosing function when it holds one, and otherwise
 // declares or assigns `target`, every argument before it, with its value:
 // `const int key`, `const auto [x, y]` or an existing variable. An
 // expression with a comma outside parentheses goes in parentheses.
-#define ERROR_CHAIN_TRY_ASSIGN(...)                                                     \
-  ERROR_CHAIN_DETAIL_TRY_ASSIGN(ERROR_CHAIN_DETAIL_NAME(error_chain_try_, __COUNTER__), \
-                                ERROR_CHAIN_DETAIL_LAST(__VA_ARGS__),                   \
+#define ERROR_CHAIN_TRY_ASSIGN(...)                                                             \
+  ERROR_CHAIN_DETAIL_TRY_ASSIGN(RETURN, ERROR_CHAIN_DETAIL_NAME(error_chain_try_, __COUNTER__), \
+                                ERROR_CHAIN_DETAIL_LAST(__VA_ARGS__),                           \
+                                ERROR_CHAIN_DETAIL_ALL_BUT_LAST(__VA_ARGS__))
+
+// The same in a coroutine, with `co_return`: its promise must take a
+// `Result` through `co_return` (a task of a `Result`). The plain macros'
+// `return` does not compile in a coroutine.
+#define ERROR_CHAIN_CO_TRY(...)                                                             \
+  ERROR_CHAIN_DETAIL_TRY(CO_RETURN, ERROR_CHAIN_DETAIL_NAME(error_chain_try_, __COUNTER__), \
+                         __VA_ARGS__)
+#define ERROR_CHAIN_CO_TRY_ASSIGN(...)                                                             \
+  ERROR_CHAIN_DETAIL_TRY_ASSIGN(CO_RETURN, ERROR_CHAIN_DETAIL_NAME(error_chain_try_, __COUNTER__), \
+                                ERROR_CHAIN_DETAIL_LAST(__VA_ARGS__),                              \
                                 ERROR_CHAIN_DETAIL_ALL_BUT_LAST(__VA_ARGS__))
 
 // Declares `result`, holding the expression's `Result` as `HeldResult`
@@ -171,32 +195,45 @@ struct PropagationAccess {
 // comma whose left does nothing: that keeps its category, so a prvalue
 // still makes the object in place, but keeps clang from reading the
 // caller's `std::move(f())` as the declaration's own move of a temporary
-// (-Wpessimizing-move), which the macro needs. The return is a braced
-// list, so that a lambda without a declared return type cannot deduce a
-// type from it.
-#define ERROR_CHAIN_DETAIL_HOLD(result, ...) \
+// (-Wpessimizing-move), which the macro needs.
+#define ERROR_CHAIN_DETAIL_HOLD_RETURN(result, ...) \
   ::error_chain::detail::HeldResult<decltype((__VA_ARGS__))> result = ((void)0, __VA_ARGS__)
 
-#define ERROR_CHAIN_DETAIL_TRY(result, ...)                                            \
-  if (ERROR_CHAIN_DETAIL_HOLD(result, __VA_ARGS__);                                    \
+// The same in a coroutine, where the expression is often a `co_await`,
+// which `decltype` may not hold: a function template reads its category
+// instead, and so moves a prvalue into the macro's own object rather than
+// making it in place. The comma is there for clang, as above.
+#define ERROR_CHAIN_DETAIL_HOLD_CO_RETURN(result, ...) \
+  decltype(auto) result = ::error_chain::detail::held_in_coroutine(((void)0, __VA_ARGS__))
+
+// `mode` is RETURN or CO_RETURN, the plain macros' or the coroutine ones'.
+#define ERROR_CHAIN_DETAIL_TRY(mode, result, ...)                                      \
+  if (ERROR_CHAIN_DETAIL_HOLD_##mode(result, __VA_ARGS__);                             \
       ::error_chain::detail::PropagationAccess::holds_value<decltype(result)>(result)) \
       [[likely]] {                                                                     \
   } else                                                                               \
-    ERROR_CHAIN_DETAIL_RETURN_ERROR(result)
+    ERROR_CHAIN_DETAIL_EXIT_##mode(result)
 
-#define ERROR_CHAIN_DETAIL_TRY_ASSIGN(result, expression, ...)                          \
-  ERROR_CHAIN_DETAIL_HOLD(result, expression);                                          \
+#define ERROR_CHAIN_DETAIL_TRY_ASSIGN(mode, result, expression, ...)                    \
+  ERROR_CHAIN_DETAIL_HOLD_##mode(result, expression);                                   \
   if (!::error_chain::detail::PropagationAccess::holds_value<decltype(result)>(result)) \
       [[unlikely]] {                                                                    \
-    ERROR_CHAIN_DETAIL_RETURN_ERROR(result);                                            \
+    ERROR_CHAIN_DETAIL_EXIT_##mode(result);                                             \
   }                                                                                     \
   __VA_ARGS__ = ::error_chain::detail::PropagationAccess::value<decltype(result)>(result)
 
-// The return of both macros. A function whose return type is no `Result`
+// The co_return of the coroutine macros. A promise with no `return_value`
+// refuses it in words of the compiler's own, which then shows this line.
+#define ERROR_CHAIN_DETAIL_EXIT_CO_RETURN(result) \
+  co_return ERROR_CHAIN_DETAIL_PASS_UP(result) /* the coroutine's promise must take a Result */
+
+// The return of the plain macros. A function whose return type is no `Result`
 // refuses it: `Propagated` says why when it is asked to convert, but a
 // `void` function refuses any value before that, in words of the compiler's
-// own; the compiler then shows this line, which says what is wrong.
-#define ERROR_CHAIN_DETAIL_RETURN_ERROR(result) \
+// own; the compiler then shows this line, which says what is wrong. The
+// return is a braced list, so that a lambda without a declared return type
+// cannot deduce a type from it.
+#define ERROR_CHAIN_DETAIL_EXIT_RETURN(result) \
   return { ERROR_CHAIN_DETAIL_PASS_UP(result) } /* the enclosing function must return a Result */
 #define ERROR_CHAIN_DETAIL_PASS_UP(result)                                    \
   ::error_chain::detail::PropagationAccess::pass_up<decltype(result)>(result, \

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: BSL-1.0
+// The coroutine propagation macros: every spelling of the expression that
+// the plain macros take, and a `co_await`, in a lazy task; the trace step
+// each records; and a chain passed up after the task moved to another
+// thread.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <coroutine>
+#include <cstddef>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "error_chain/gtest.hpp"
+#include "error_chain/render.hpp"
+#include "error_chain/result.hpp"
+#include "lazy_task.hpp"
+
+namespace {
+
+using error_chain::Result;
+using lazy::Task;
+
+struct Failure {
+  std::string what;
+  [[nodiscard]] std::string Error() const { return "failure: " + what; }
+};
+
+// Longer than a string keeps in itself, so that reading it after its Result
+// is gone reads freed memory.
+std::string long_text() { return std::string(64, 't'); }
+Result<std::string> text_of(bool works) {
+  if (!works) {
+    return Failure{"text"};
+  }
+  return long_text();
+}
+Task<Result<std::string>> text_later(bool works) { co_return text_of(works); }
+
+struct Spelling {
+  const char* name;
+  Task<Result<std::string>> (*passes)(bool works);
+  bool gives_text;
+};
+// NOLINTBEGIN(*-move-const-arg): a const rvalue is one of the spellings
+const std::array<Spelling, 12> spellings{{
+    {"CO_TRY_ASSIGN of a call",
+     [](bool works) -> Task<Result<std::string>> {
+       ERROR_CHAIN_CO_TRY_ASSIGN(std::string text, text_of(works));
+       co_return text;
+     },
+     true},
+    {"CO_TRY_ASSIGN of std::move of a call",
+     [](bool works) -> Task<Result<std::string>> {
+       ERROR_CHAIN_CO_TRY_ASSIGN(std::string text, std::move(text_of(works)));
+       co_return text;
+     },
+     true},
+    {"CO_TRY_ASSIGN of a named Result",
+     [](bool works) -> Task<Result<std::string>> {
+       Result<std::string> named = text_of(works);
+       ERROR_CHAIN_CO_TRY_ASSIGN(std::string text, named);
+       co_return text;
+     },
+     true},
+    {"CO_TRY_ASSIGN of std::move of a named Result",
+     [](bool works) -> Task<Result<std::string>> {
+       Result<std::string> named = text_of(works);
+       ERROR_CHAIN_CO_TRY_ASSIGN(std::string text, std::move(named));
+       co_return text;
+     },
+     true},
+    {"CO_TRY_ASSIGN of std::move of a const Result",
+     [](bool works) -> Task<Result<std::string>> {
+       const Result<std::string> named = text_of(works);
+       ERROR_CHAIN_CO_TRY_ASSIGN(std::string text, std::move(named));
+       co_return text;
+     },
+     true},
+    {"CO_TRY_ASSIGN of std::move of a Result's member",
+     [](bool works) -> Task<Result<std::string>> {
+       std::pair<Result<std::string>, int> both{text_of(works), 0};
+       ERROR_CHAIN_CO_TRY_ASSIGN(std::string text, std::move(both).first);
+       co_return text;
+     },
+     true},
+    {"CO_TRY_ASSIGN of a co_await",
+     [](bool works) -> Task<Result<std::string>> {
+       ERROR_CHAIN_CO_TRY_ASSIGN(std::string text, co_await text_later(works));
+       co_return text;
+     },
+     true},
+    {"CO_TRY of a call",
+     [](bool works) -> Task<Result<std::string>> {
+       ERROR_CHAIN_CO_TRY(text_of(works));
+       co_return "passed";
+     },
+     false},
+    {"CO_TRY of std::move of a call",
+     [](bool works) -> Task<Result<std::string>> {
+       ERROR_CHAIN_CO_TRY(std::move(text_of(works)));
+       co_return "passed";
+     },
+     false},
+    {"CO_TRY of a named Result",
+     [](bool works) -> Task<Result<std::string>> {
+       const Result<std::string> named = text_of(works);
+       ERROR_CHAIN_CO_TRY(named);
+       co_return "passed";
+     },
+     false},
+    {"CO_TRY of std::move of a named Result",
+     [](bool works) -> Task<Result<std::string>> {
+       Result<std::string> named = text_of(works);
+       ERROR_CHAIN_CO_TRY(std::move(named));
+       co_return "passed";
+     },
+     false},
+    {"CO_TRY of a co_await",
+     [](bool works) -> Task<Result<std::string>> {
+       ERROR_CHAIN_CO_TRY(co_await text_later(works));
+       co_return "passed";
+     },
+     false},
+}};
+// NOLINTEND(*-move-const-arg)
+
+TEST(CoroutineMacros, HoldWhatEverySpellingOfTheExpressionGivesWhileTheyUseIt) {
+  for (const Spelling& spelling : spellings) {
+    SCOPED_TRACE(spelling.name);
+    EXPECT_THAT(spelling.passes(true).run(),
+                error_chain::HasValue(spelling.gives_text ? long_text() : "passed"));
+    EXPECT_THAT(spelling.passes(false).run(), error_chain::HasMessage("failure: text"));
+  }
+}
+
+// Counts its calls, so that a test sees the expression evaluated once.
+int calls = 0;
+Result<int> counted(bool works) {
+  ++calls;
+  if (!works) {
+    return Failure{"counted"};
+  }
+  return 20;
+}
+
+const int assign_line = __LINE__ + 2;
+Task<Result<int>> plus_one(bool works) {
+  ERROR_CHAIN_CO_TRY_ASSIGN(const int value, counted(works));
+  co_return value + 1;
+}
+const int try_line = __LINE__ + 2;
+Task<Result<int>> doubled(bool works) {
+  ERROR_CHAIN_CO_TRY_ASSIGN(const int value, co_await plus_one(works));
+  ERROR_CHAIN_CO_TRY(counted(works));
+  co_return value * 2;
+}
+
+std::string step_at(int line) {
+  return "passed up at " + std::string(__FILE__) + ":" + std::to_string(line);
+}
+
+TEST(CoroutineMacros, EvaluateTheExpressionOnceAndRecordEachStep) {
+  calls = 0;
+  EXPECT_THAT(doubled(true).run(), error_chain::HasValue(42));
+  EXPECT_EQ(calls, 2);
+  calls = 0;
+  const Result<int> failed = doubled(false).run();
+  EXPECT_EQ(calls, 1);
+  ASSERT_THAT(failed, error_chain::HasMessage("failure: counted"));
+  const std::string shown = error_chain::render(failed.error());
+  EXPECT_THAT(shown, testing::HasSubstr(step_at(assign_line)));
+  EXPECT_THAT(shown, testing::HasSubstr(step_at(try_line)));
+}
+
+// Moves the coroutine that awaits it to a thread of its own.
+struct ResumeOnAThreadOfItsOwn {
+  std::thread* thread;
+  [[nodiscard]] bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> awaiting) const {
+    *thread = std::thread([awaiting] { awaiting.resume(); });
+  }
+  void await_resume() const noexcept {}
+};
+
+const int moved_line = __LINE__ + 5;
+Task<Result<int>> passed_up_elsewhere(Result<int> made_here, std::thread* thread,
+                                      std::thread::id* ran_on) {
+  co_await ResumeOnAThreadOfItsOwn{thread};
+  *ran_on = std::this_thread::get_id();
+  ERROR_CHAIN_CO_TRY(std::move(made_here));
+  co_return 0;
+}
+
+TEST(CoroutineMacros, AChainMadeOnOneThreadIsPassedUpAndDroppedOnAnother) {
+  const std::size_t unrecorded = error_chain::unrecorded_trace_steps();
+  std::thread thread;
+  std::thread::id ran_on;
+  Task<Result<int>> task =
+      passed_up_elsewhere(Failure{"made on the first thread"}, &thread, &ran_on);
+  task.start();
+  thread.join();
+  EXPECT_NE(ran_on, std::this_thread::get_id());
+  const Result<int> passed = std::move(task).value();
+  ASSERT_THAT(passed, error_chain::HasMessage("failure: made on the first thread"));
+  EXPECT_THAT(error_chain::render(passed.error()), testing::HasSubstr(step_at(moved_line)));
+  EXPECT_EQ(error_chain::unrecorded_trace_steps(), unrecorded);
+}
+
+}  // namespace
