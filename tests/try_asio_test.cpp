@@ -13,7 +13,6 @@
 #include <boost/asio/io_context.hpp>
 #include <exception>
 #include <string>
-#include <utility>
 
 #include "error_chain/gtest.hpp"
 #include "error_chain/render.hpp"
