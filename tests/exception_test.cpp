@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: BSL-1.0
-// Exceptions into chains and back: the exception kept intact, the chain
-// thrown and caught whole, and calls that may throw turned into results.
+// Exceptions into chains and back: the exception kept intact, a thrown
+// chain caught as itself, and calls that may throw turned into results.
 
 #include <gtest/gtest.h>
 #include <pthread.h>
 
 #include <future>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
-#include <type_traits>
 #include <vector>
 
+#include "caught_exception.hpp"
 #include "error_chain/any_error.hpp"
 #include "error_chain/detail/config.hpp"
 #include "error_chain/exception.hpp"
@@ -21,11 +20,7 @@
 #include "error_chain/result.hpp"
 #include "error_chain/system_error.hpp"
 #include "error_chain/wrap.hpp"
-
-// An exception is copied as it is thrown and caught: a copy that could throw
-// would end the program.
-static_assert(std::is_nothrow_copy_constructible_v<error_chain::ErrorException>);
-static_assert(std::is_nothrow_copy_constructible_v<error_chain::bad_result_access>);
+#include "samples.hpp"
 
 namespace {
 
@@ -33,6 +28,9 @@ using error_chain::AnyError;
 using error_chain::ExceptionError;
 using error_chain::first_in_chain;
 using error_chain::Result;
+using testing_exceptions::Caught;
+using testing_exceptions::caught;
+using testing_samples::Missing;
 
 // An exception of the user's own, not derived from std::exception, as some
 // libraries throw.
@@ -45,11 +43,6 @@ struct ParseFailure : std::runtime_error {
   ParseFailure(const char* what, int line) : std::runtime_error(what), line(line) {}
 };
 
-struct Missing {
-  std::string field;
-  [[nodiscard]] std::string Error() const { return "missing " + field; }
-};
-
 // The exception that `thrower` throws, caught and wrapped as a caller would.
 template <class Thrower>
 AnyError caught_and_wrapped(Thrower thrower) {
@@ -57,24 +50,6 @@ AnyError caught_and_wrapped(Thrower thrower) {
     thrower();
   } catch (...) {
     return error_chain::wrap("loading: %w", error_chain::current_exception());
-  }
-  return {};
-}
-
-// The `Wanted` that `thrower` throws, with its address when caught; nothing
-// when it throws something else or returns.
-template <class Wanted>
-struct Caught {
-  std::optional<Wanted> copy;
-  const void* address = nullptr;
-};
-template <class Wanted, class Thrower>
-Caught<Wanted> caught(Thrower thrower) {
-  try {
-    thrower();
-  } catch (const Wanted& exception) {
-    return {exception, &exception};
-  } catch (...) {  // NOLINT(bugprone-empty-catch): anything else is no `Wanted`
   }
   return {};
 }
@@ -162,15 +137,6 @@ TEST(Exception, OutsideAHandlerSaysSoAndRethrowsNothingUndefined) {
   ASSERT_NE(held, nullptr);
   EXPECT_FALSE(held->exception());
   EXPECT_THROW(held->rethrow(), std::bad_exception);
-}
-
-TEST(Exception, AThrownChainIsCaughtWholeWithItsTypedCause) {
-  const AnyError chain = error_chain::wrap("sync: %w", Missing{"port"});
-  const Caught<error_chain::ErrorException> thrown =
-      caught<error_chain::ErrorException>([&] { error_chain::throw_error(chain); });
-  ASSERT_TRUE(thrown.copy.has_value());
-  EXPECT_STREQ(thrown.copy->what(), "sync: missing port");
-  EXPECT_EQ(thrown.copy->error(), chain);
 }
 
 TEST(Exception, CaughtThroughCurrentExceptionAThrownChainIsTheSameChain) {

@@ -15,10 +15,13 @@
 #include "error_chain/format.hpp"
 #include "error_chain/result.hpp"
 #include "error_chain/wrap.hpp"
+#include "samples.hpp"
 
 namespace {
 
 using namespace std::string_view_literals;
+using error_chain::wrap;
+using testing_samples::NotFound;
 
 struct FormatCase {
   const char* what;
@@ -266,6 +269,12 @@ TEST(Format, WrapsWriteWidthsAndNumbersAsTextFormatsDo) {
   EXPECT_EQ(shared.error().Error(),
             error_chain::format("%-8s %.3g ", path, 1.0 / 3.0) + "base cause z");
   EXPECT_EQ(grown.error().Error(), error_chain::format("%06.1f ", 9.25) + "base cause");
+}
+
+TEST(Format, ANullTextPointerWritesNull) {
+  const char* nothing = nullptr;
+  EXPECT_EQ(error_chain::format("[%s]", nothing), "[(null)]");
+  EXPECT_EQ(wrap("%s: %w", nothing, NotFound{"e"}).Error(), "(null): e: no such file");
 }
 
 }  // namespace

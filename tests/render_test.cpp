@@ -10,13 +10,17 @@
 #include "error_chain/render.hpp"
 #include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
+#include "samples.hpp"
 
 namespace {
 
 using error_chain::AnyError;
+using error_chain::join;
 using error_chain::render;
 using error_chain::wrap;
 using field_errors::CustomError;
+using testing_samples::Invalid;
+using testing_samples::Other;
 
 // An error of the user's that continues the chain.
 struct Retry {
@@ -70,6 +74,40 @@ TEST(Render, FailsAtOnceForAnErrorWhoseMessageNoStringCanHold) {
   for (const AnyError& tree : trees) {
     expect_render_too_long(tree);
   }
+}
+
+TEST(Render, DrawsATreeIndentedWithEachErrorsPlace) {
+  const std::string file = __FILE__;
+  const int line = __LINE__ + 1;
+  const AnyError host = Other{};
+  const AnyError port = wrap("port %d: %w", 80, Other{});
+  const AnyError joined = join(host, port);
+  const AnyError checked = wrap("checking: %w", join(joined, AnyError(Invalid{{host}})));
+  const auto at = [&file](int offset) {
+    return " at " + file + ":" + std::to_string(line + offset) + "\n";
+  };
+  EXPECT_EQ(render(checked), "checking: %w" + at(3) +         //
+                                 "2 errors" + at(3) +         //
+                                 "- 2 errors" + at(2) +       //
+                                 "  - other" + at(0) +        //
+                                 "  - port 80: %w" + at(1) +  //
+                                 "    other" + at(1) +        //
+                                 "- 1 problems" + at(3) +     //
+                                 "  other" + at(0));
+}
+
+// Past sixteen levels a line says its depth, so that a render of a tree as
+// deep as it is wide stays linear in its size.
+TEST(Render, PastSixteenLevelsALineSaysItsDepth) {
+  AnyError tree = Other{};
+  for (int level = 0; level < 20; ++level) {
+    tree = join(std::move(tree), AnyError(Other{}));
+  }
+  const std::string text = render(tree);
+  EXPECT_NE(text.find("\n" + std::string(32, ' ') + "(depth 17) - 2 errors at "),
+            std::string::npos);
+  EXPECT_NE(text.find("\n" + std::string(32, ' ') + "(depth 20) - other at "), std::string::npos);
+  EXPECT_EQ(text.find(std::string(33, ' ')), std::string::npos);
 }
 
 }  // namespace

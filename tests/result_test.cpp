@@ -16,6 +16,7 @@
 #include "error_chain/render.hpp"
 #include "error_chain/result.hpp"
 #include "error_chain/wrap.hpp"
+#include "number_loading.hpp"
 
 namespace {
 
@@ -25,35 +26,9 @@ using error_chain::HasErrorOfType;
 using error_chain::HasMessage;
 using error_chain::HasValue;
 using error_chain::Result;
-
-struct BadNumber {
-  std::string text;
-  [[nodiscard]] std::string Error() const { return "bad number '" + text + "'"; }
-};
-
-Result<int> parse_number(std::string_view text) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-    return BadNumber{std::string(text)};
-  }
-  return std::stoi(std::string(text));
-}
-
-Result<int> parse_line(std::string_view line, int number) {
-  ERROR_CHAIN_TRY_ASSIGN(const int value, parse_number(line).wrap_error("line %d: %w", number));
-  return value * 2;
-}
-
-Result<int> load(std::string_view name, std::initializer_list<std::string_view> lines) {
-  int sum = 0;
-  int number = 0;
-  for (const std::string_view line : lines) {
-    ++number;
-    int value = 0;
-    ERROR_CHAIN_TRY_ASSIGN(value, parse_line(line, number).wrap_error("loading %s: %w", name));
-    sum += value;
-  }
-  return sum;
-}
+using testing_loads::BadNumber;
+using testing_loads::load;
+using testing_loads::parse_number;
 
 TEST(Result, PropagatesThroughThreeLevelsWithContext) {
   const Result<int> loaded = load("a.conf", {"1", "2", "x3"});
@@ -194,16 +169,6 @@ TEST_F(ResultDeathTest, WrongAccessesAbortShowingTheChain) {
         return AnyError();
       })),
       "transform_error's function returned no error at .*result_test.cpp:[0-9]+\n");
-}
-
-TEST(AppendMessage, ReusesTheCallersBuffer) {
-  const Result<int> loaded = load("c.conf", {"z"});
-  std::string line = "error: ";
-  loaded.error().append_message(line);
-  EXPECT_EQ(line, "error: loading c.conf: line 1: bad number 'z'");
-  std::string log;
-  error_chain::append_render(loaded.error(), log);
-  EXPECT_EQ(log, error_chain::render(loaded.error()));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: BSL-1.0
+// Searches of chains and trees: by type, by predicate and by sameness, in
+// depth-first pre-order, and every error of a type visited in turn.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
+#include <numeric>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,8 +14,10 @@
 #include "error_chain/any_error.hpp"
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/join.hpp"
+#include "error_chain/render.hpp"
 #include "error_chain/wrap.hpp"
 #include "field_errors.hpp"
+#include "samples.hpp"
 
 namespace {
 
@@ -20,160 +25,15 @@ using error_chain::AnyError;
 using error_chain::find_in_chain;
 using error_chain::first_in_chain;
 using error_chain::is_in_chain;
+using error_chain::join;
+using error_chain::render;
 using error_chain::wrap;
 using field_errors::CustomError;
 using field_errors::CustomError2;
 using testing_chains::chain_of;
-
-// An error of the user's that continues the chain: a file and why it failed.
-struct FileError {
-  std::string path;
-  AnyError reason;
-
-  [[nodiscard]] std::string Error() const {
-    return error_chain::format("%s: %s", path, reason.Error());
-  }
-  [[nodiscard]] const AnyError& cause() const { return reason; }
-};
-
-TEST(Wrap, PutsTheOperandMessageInPlaceOfTheDirective) {
-  const AnyError test3 = wrap("Test3 %w", CustomError{"Test1"});
-  const AnyError test4 = wrap("Test4: %w", test3);
-  EXPECT_EQ(test3.Error(), "Test3 missing field: Test1");
-  EXPECT_EQ(test4.Error(), "Test4: Test3 missing field: Test1");
-  EXPECT_EQ(wrap("%w (100%%)", CustomError2{"%w"}).Error(), "missing field: %w (100%)");
-}
-
-TEST(Wrap, FillsContextOperandsAroundTheCause) {
-  const std::string path = "config/%s.toml";
-  const AnyError read = wrap("reading %s (attempt %d of %d): %w", path, 2, 3, CustomError{"Test1"});
-  EXPECT_EQ(read.Error(), "reading config/%s.toml (attempt 2 of 3): missing field: Test1");
-  const AnyError after = wrap("[%w] after %d tries, in %s", read, -1, std::string_view("sync"));
-  EXPECT_EQ(
-      after.Error(),
-      "[reading config/%s.toml (attempt 2 of 3): missing field: Test1] after -1 tries, in sync");
-  EXPECT_EQ(after.cause(), read);
-  // Hexadecimal operands, from a format planned when compiled and from one
-  // with too many directives to plan, which is read when it is wrapped.
-  EXPECT_EQ(wrap("code %x (%d): %w", 0x2A, 42, read).Error(), "code 2a (42): " + read.Error());
-  EXPECT_EQ(wrap("%x %x %d %x %x: %w", 10, -10, 10, 255U, 0, read).Error(),
-            "a -a 10 ff 0: " + read.Error());
-}
-
-TEST(Wrap, CopiesARecordOperand) {
-  CustomError record{"Test1"};
-  const AnyError wrapped = wrap("Test3 %w", record);
-  record.fieldName = "Changed";
-
-  CustomError found{"Other"};
-  ASSERT_TRUE(find_in_chain(wrapped, found));
-  EXPECT_EQ(found, CustomError{"Test1"});
-  EXPECT_EQ(wrapped.cause().Error(), "missing field: Test1");
-  EXPECT_EQ(wrapped.Error(), "Test3 missing field: Test1");
-}
-
-TEST(Wrap, SharesAnExistingErrorAndKeepsItWhenTheVariableIsReassigned) {
-  AnyError test3 = wrap("Test3 %w", CustomError{"Test1"});
-  const AnyError test4 = wrap("Test4: %w", test3);
-  EXPECT_EQ(test4.cause(), test3);
-  EXPECT_NE(test4.cause(), wrap("Test3 %w", CustomError{"Test1"}));
-
-  const AnyError held_before = test3;
-  test3 = CustomError2{"Elsewhere"};
-  EXPECT_EQ(test4.cause(), held_before);
-  EXPECT_EQ(test4.Error(), "Test4: Test3 missing field: Test1");
-  CustomError found;
-  EXPECT_TRUE(find_in_chain(test4, found));
-}
-
-TEST(Wrap, OfNoErrorIsNoError) {
-  EXPECT_FALSE(wrap("nothing: %w", AnyError()));
-  EXPECT_FALSE(wrap("row %d: %w", 3, error_chain::join(std::vector<AnyError>(2))));
-  // A plain value is always an error, also beside an empty one.
-  const AnyError beside = wrap("%w and %w", AnyError(), CustomError{"Test1"});
-  ASSERT_TRUE(beside);
-  EXPECT_EQ(beside.Error(), " and missing field: Test1");
-}
-
-TEST(Wrap, RecordsWhereEachLayerWasMade) {
-  const int line = __LINE__;
-  const AnyError record = CustomError{"Test1"};
-  const AnyError wrapped = wrap("Test3 %w", record);
-  EXPECT_EQ(record.location().line(), line + 1);
-  EXPECT_EQ(wrapped.location().line(), line + 2);
-  EXPECT_TRUE(wrapped.location().file().ends_with("chain_test.cpp"));
-  EXPECT_FALSE(AnyError().location().known());
-}
-
-TEST(AnyError, HoldsNoneUntilGivenAnError) {
-  const AnyError none;
-  EXPECT_FALSE(none);
-  EXPECT_EQ(none.Error(), "");
-  EXPECT_EQ(none, AnyError());
-
-  const AnyError record = CustomError{"Test1"};
-  EXPECT_TRUE(record);
-  EXPECT_EQ(record.Error(), "missing field: Test1");
-  EXPECT_FALSE(record.cause());
-  EXPECT_EQ(AnyError(record), record);
-}
-
-TEST(AnyError, AssigningAnErrorThatTheOldOneHoldsKeepsIt) {
-  AnyError chain = chain_of(3, CustomError{"Test1"});
-  chain = chain.cause();
-  EXPECT_EQ(chain.Error(), "layer layer missing field: Test1");
-  AnyError moved = chain_of(2, CustomError{"Test1"});
-  moved = moved.cause().cause();
-  EXPECT_EQ(moved.Error(), "missing field: Test1");
-}
-
-// Whether any copy of a value made with a token is still alive.
-struct Alive {
-  std::weak_ptr<int> token;
-  [[nodiscard]] bool operator()() const { return !token.expired(); }
-};
-
-// A user error that continues the chain and shows when the last copy of it
-// is gone.
-struct Probe {
-  std::shared_ptr<int> token = std::make_shared<int>();
-  AnyError reason;
-  std::string name = "probe";
-
-  [[nodiscard]] std::string Error() const { return name; }
-  [[nodiscard]] const AnyError& cause() const { return reason; }
-  [[nodiscard]] Alive alive() const { return Alive{token}; }
-};
-
-TEST(AnyError, AHeldCauseKeepsAliveOnlyItselfAndWhatLiesBelow) {
-  Probe bottom;
-  const Alive bottom_alive = bottom.alive();
-  Probe middle{std::make_shared<int>(), wrap("low %w", std::move(bottom))};
-  const Alive middle_alive = middle.alive();
-  AnyError chain = wrap("top %w", std::move(middle));
-
-  const AnyError low = chain.cause().cause();
-  ASSERT_EQ(low.Error(), "low probe");
-  chain = AnyError();
-  EXPECT_FALSE(middle_alive());
-  EXPECT_TRUE(bottom_alive());
-  EXPECT_EQ(low.Error(), "low probe");
-}
-
-TEST(UserErrorsWithACause, ContinueTheChain) {
-  const AnyError chain =
-      wrap("sync: %w", FileError{"a.toml", wrap("parse: %w", CustomError{"Test1"})});
-  EXPECT_EQ(chain.Error(), "sync: a.toml: parse: missing field: Test1");
-
-  CustomError record;
-  ASSERT_TRUE(find_in_chain(chain, record));
-  EXPECT_EQ(record, CustomError{"Test1"});
-  const auto* file = first_in_chain<FileError>(chain);
-  ASSERT_NE(file, nullptr);
-  EXPECT_EQ(file->path, "a.toml");
-  EXPECT_EQ(chain.cause().cause(), file->reason);
-  EXPECT_EQ(first_in_chain<CustomError2>(chain), nullptr);
-}
+using testing_samples::Invalid;
+using testing_samples::Mark;
+using testing_samples::Other;
 
 // The predicate is asked about the errors of its type alone, in search
 // order, until one answers true: a look-alike type with the same message is
@@ -350,6 +210,143 @@ TEST(IsInChain, AsksEachErrorOrMatchesTheVeryObject) {
   for (const SamenessCase& c : cases) {
     EXPECT_EQ(c.answer, c.expected) << c.what;
   }
+}
+
+// The tree below, marks numbered in the order a walk depth first, in
+// pre-order, visits them; a walk breadth first would visit 4 before 2.
+//
+//   1: wrap of a join
+//     join
+//       2: wrap of 3
+//         3
+//       join
+//         4
+//         Invalid: 5, 6
+//       7
+AnyError marked_tree(std::vector<int>& visits) {
+  const auto mark = [&visits](int number) { return AnyError(Mark{number, &visits}); };
+  const AnyError second_branch = join(mark(4), AnyError(Invalid{{mark(5), AnyError(), mark(6)}}));
+  return wrap("%w", join(wrap("two: %w", Mark{2, &visits}), second_branch, mark(7)));
+}
+
+TEST(Tree, SearchesWalkDepthFirstInPreOrderCausesInOrder) {
+  std::vector<int> visits;
+  const AnyError tree = marked_tree(visits);
+  EXPECT_FALSE(error_chain::is_in_chain(tree, Other{}));
+  EXPECT_EQ(visits, (std::vector<int>{2, 4, 5, 6, 7}));
+  // The first mark in that order, though 4 is nearer the top than 2.
+  const Mark* first = error_chain::first_in_chain<Mark>(tree);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->number, 2);
+  EXPECT_NE(error_chain::first_in_chain<Invalid>(tree), nullptr);
+  EXPECT_EQ(error_chain::first_in_chain<Other>(tree), nullptr);
+}
+
+TEST(Tree, ForEachInChainVisitsEveryErrorOfTheTypeInSearchOrder) {
+  std::vector<int> visits;
+  const AnyError tree = marked_tree(visits);
+  std::vector<int> numbers;
+  error_chain::for_each_in_chain<Mark>(
+      tree, [&numbers](const Mark& mark) { numbers.push_back(mark.number); });
+  EXPECT_EQ(numbers, (std::vector<int>{2, 4, 5, 6, 7}));
+  // Every error: the wraps and joins too, each as a handle to the very error.
+  std::vector<std::string> lines;
+  error_chain::for_each_in_chain<AnyError>(tree, [&lines](const AnyError& error) {
+    const std::string rendered = render(error);
+    lines.push_back(rendered.substr(0, rendered.find(" at ")));
+  });
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"%w", "3 errors", "two: %w", "mark 2", "2 errors", "mark 4",
+                                      "3 problems", "mark 5", "mark 6", "mark 7"}));
+  std::size_t visited = 0;
+  error_chain::for_each_in_chain<Other>(tree, [&visited](const Other&) { ++visited; });
+  error_chain::for_each_in_chain<Mark>(AnyError(), [&visited](const Mark&) { ++visited; });
+  EXPECT_EQ(visited, 0U);
+}
+
+// The visitor may drop the caller's last handle to the tree it walks.
+TEST(Tree, ForEachInChainKeepsTheTreeWhileItWalks) {
+  AnyError tree = join(Other{"x"}, Other{"y"}, Other{"z"});
+  std::vector<std::string> seen;
+  error_chain::for_each_in_chain<Other>(tree, [&tree, &seen](const Other& other) {
+    tree = AnyError();
+    seen.push_back(other.text);
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"x", "y", "z"}));
+}
+
+TEST(Tree, SameErrorIsFoundInAnyBranch) {
+  std::vector<int> visits;
+  const AnyError last = Mark{9, &visits};
+  const AnyError tree = join(AnyError(Other{}), wrap("a: %w", join(AnyError(Other{}), last)));
+  EXPECT_TRUE(error_chain::is_in_chain(tree, last));
+  EXPECT_FALSE(error_chain::is_in_chain(last, tree));
+}
+
+// An error whose sameness test runs a search of its own through a tree deep
+// enough that this search, too, keeps places in the thread's buffer.
+struct SearchingMark {
+  const AnyError* searched;
+  std::size_t* times_asked;
+  [[nodiscard]] std::string Error() const { return "asked " + std::to_string(*times_asked); }
+  [[nodiscard]] bool Is(const AnyError& target) const {
+    ++*times_asked;
+    return error_chain::is_in_chain(*searched, target);
+  }
+};
+
+// The outer search is past its own places when it asks a leaf, and the
+// inner one grows the buffer they share: the outer one must still visit
+// every leaf, each an error of its own, and then find its target, last in
+// its order.
+TEST(Tree, ASearchInsideASamenessTestLeavesTheOuterSearchsPlacesAsTheyWere) {
+  constexpr std::size_t levels = 100;
+  const AnyError searched = testing_chains::nested_joins(3000, AnyError(Other{}));
+  std::size_t times_asked = 0;
+  AnyError nested = SearchingMark{&searched, &times_asked};
+  for (std::size_t level = 0; level < levels; ++level) {
+    nested = join(std::move(nested), SearchingMark{&searched, &times_asked});
+  }
+  const AnyError wanted = Other{};
+  const AnyError tree = join(nested, wanted);
+  EXPECT_TRUE(error_chain::is_in_chain(tree, wanted));
+  EXPECT_EQ(times_asked, levels + 1);
+}
+
+// How many marks a search of `tree` for the mark numbered `number` asks
+// about, checking that it finds it.
+int marks_asked_until(const AnyError& tree, int number) {
+  int asked = 0;
+  const auto* found =
+      error_chain::first_in_chain_if<Mark>(tree, [&asked, number](const Mark& mark) {
+        ++asked;
+        return mark.number == number;
+      });
+  EXPECT_TRUE(found != nullptr && found->number == number);
+  return asked;
+}
+
+// A join of many errors, each held by its maker too, and the same join a
+// cause twice: a search asks each error once, in order, past the few shared
+// errors that a walk keeps on its own stack.
+TEST(Tree, ASearchAsksEachOfManySharedErrorsOnceInOrder) {
+  constexpr int count = 10000;
+  std::vector<int> visits;
+  std::vector<int> in_order(count);
+  std::iota(in_order.begin(), in_order.end(), 0);
+  std::vector<AnyError> marks;
+  marks.reserve(in_order.size());
+  for (const int number : in_order) {
+    marks.emplace_back(Mark{number, &visits});
+  }
+  const AnyError wide = join(marks);
+  const AnyError tree = join(wide, wrap("again: %w", wide), marks.back());
+  EXPECT_FALSE(error_chain::is_in_chain(tree, Other{}));
+  EXPECT_EQ(visits, in_order);
+  visits.clear();
+  EXPECT_TRUE(error_chain::is_in_chain(tree, marks.back()));
+  EXPECT_EQ(visits, std::vector<int>(in_order.begin(), in_order.end() - 1));
+  EXPECT_EQ(marks_asked_until(tree, count - 1), count);
 }
 
 }  // namespace

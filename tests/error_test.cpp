@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: BSL-1.0
-// Type identity inside one program: distinct types whose names are spelled
-// alike are never confused, every type is recognised across translation
-// units, and declared names match only with the same size and alignment.
+// What makes a type an error, and which type it is: messages, alignment,
+// sameness tests and `operator&` as users write them, and type identity
+// across units, namespaces and declared names.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,13 +16,135 @@
 #include "error_chain/any_error.hpp"
 #include "error_chain/detail/type_identity.hpp"
 #include "error_chain/find_in_chain.hpp"
+#include "error_chain/format.hpp"
+#include "error_chain/gtest.hpp"
+#include "error_chain/join.hpp"
 #include "error_chain/wrap.hpp"
+#include "field_errors.hpp"
 #include "identity/clash.hpp"
+#include "samples.hpp"
 
 namespace {
 
 using error_chain::AnyError;
+using error_chain::find_in_chain;
 using error_chain::first_in_chain;
+using error_chain::wrap;
+using field_errors::CustomError;
+using testing_samples::NotFound;
+
+// A message returned as a C string is read where it stands; a null one reads
+// as a format writes it, never as a crash.
+struct CStringMessage {
+  const char* text;
+  [[nodiscard]] const char* Error() const noexcept { return text; }
+};
+
+TEST(UserTypes, AMessageReturnedAsACStringIsReadAndANullOneWritesNull) {
+  EXPECT_EQ(AnyError(CStringMessage{"plain"}).Error(), "plain");
+  EXPECT_EQ(wrap("[%w]", CStringMessage{nullptr}).Error(), "[(null)]");
+}
+
+struct alignas(64) Aligned {
+  std::uint8_t code = 0;
+  [[nodiscard]] std::string Error() const { return "aligned " + std::to_string(code); }
+};
+
+bool at_its_alignment(const void* address) {
+  return reinterpret_cast<std::uintptr_t>(address) % 64 == 0;  // NOLINT(*-reinterpret-cast)
+}
+
+// Checks that `error` holds an `Aligned` with `code`, found in place and by
+// copy, in place at its alignment.
+void check_aligned(const AnyError& error, int code) {
+  const auto* found = first_in_chain<Aligned>(error);
+  ASSERT_NE(found, nullptr);
+  EXPECT_TRUE(at_its_alignment(found));
+  EXPECT_EQ(found->code, code);
+  Aligned copy;
+  EXPECT_TRUE(find_in_chain(error, copy));
+  EXPECT_EQ(copy.code, code);
+}
+
+TEST(OverAligned, ErrorsAreHeldWrappedAndFoundAtTheirAlignment) {
+  const AnyError held = Aligned{1};
+  const AnyError wrapped = wrap("ctx %s: %w", std::string(40, 'c'), Aligned{2});
+  const AnyError shared = wrap("up %w", wrapped);
+  check_aligned(held, 1);
+  check_aligned(wrapped, 2);
+  check_aligned(shared, 2);
+  EXPECT_EQ(shared.Error(), "up ctx " + std::string(40, 'c') + ": aligned 2");
+}
+
+// Its sameness test takes any error, and so is asked about every one.
+struct SameByField {
+  std::string field;
+  [[nodiscard]] std::string Error() const { return field; }
+  template <class Other>
+  [[nodiscard]] bool Is(const Other& other) const {
+    return other.Error() == field;
+  }
+};
+
+TEST(UserSameness, ATemplateSamenessTestIsAsked) {
+  const AnyError chain = wrap("top %w", SameByField{"x"});
+  EXPECT_FALSE(error_chain::is_in_chain(chain, CustomError{"ignored"}));
+  EXPECT_TRUE(error_chain::is_in_chain(chain, SameByField{"x"}));
+}
+
+// A handle whose unary `operator&` answers for what it stands for, as the
+// smart handles of some C and COM APIs do, rather than with its own address.
+struct Handle {
+  int id = 0;
+  [[nodiscard]] std::string Error() const { return "handle " + std::to_string(id); }
+  // NOLINTNEXTLINE(google-runtime-operator): the point of it
+  const Handle* operator&() const { return nullptr; }
+};
+
+// Checks that `chain` holds the `Handle` that `alone` is, found in place, by
+// copy and by the matchers.
+void check_handle_found(const AnyError& chain, const AnyError& alone) {
+  Handle copy;
+  EXPECT_TRUE(find_in_chain(chain, copy));
+  EXPECT_EQ(copy.id, 7);
+  EXPECT_THAT(chain, error_chain::HasErrorOfType<Handle>(testing::Field(&Handle::id, 7)));
+  const auto* found = first_in_chain<Handle>(chain);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->id, 7);
+  // Every chain shares the one error, so it is found at the one address.
+  EXPECT_EQ(found, first_in_chain<Handle>(alone));
+}
+
+TEST(UserAddresses, AnErrorThatOverloadsAddressOfIsFoundAtItsOwnAddress) {
+  const AnyError alone = Handle{7};
+  check_handle_found(alone, alone);
+  check_handle_found(wrap("closing: %w", alone), alone);
+  check_handle_found(error_chain::join(NotFound{"a.txt"}, wrap("again: %w", alone)), alone);
+}
+
+// A writer whose unary `operator&` answers with another writer, which
+// writes elsewhere.
+struct HandleWriter {
+  std::string* out;
+  void operator()(std::string_view piece) const { out->append(piece); }
+  static std::string& written_elsewhere() {
+    static std::string written;
+    return written;
+  }
+  // NOLINTNEXTLINE(google-runtime-operator): the point of it
+  HandleWriter* operator&() {
+    static HandleWriter other{std::addressof(written_elsewhere())};
+    return std::addressof(other);
+  }
+};
+
+TEST(UserAddresses, AWriterThatOverloadsAddressOfIsTheOneWrittenTo) {
+  std::string out;
+  HandleWriter writer{&out};
+  error_chain::for_each_piece(writer, "line %d: %s", 3, "bad");
+  EXPECT_EQ(out, "line 3: bad");
+  EXPECT_EQ(HandleWriter::written_elsewhere(), "");
+}
 
 TEST(TypeIdentity, TypesOfOneNameInTwoUnnamedNamespacesAreNeverConfused) {
   const AnyError first = identity_units::make_clash_in_first_unit();

@@ -1,19 +1,8 @@
 // SPDX-License-Identifier: BSL-1.0
-// Errors and results as text in streams, and in {fmt} and spdlog where
-// they are found.
+// Errors and results in {fmt} and spdlog, where both are found: the message
+// or the render, and a specifier refused.
 
 #include <gtest/gtest.h>
-
-#include <iomanip>
-#include <sstream>
-#include <string>
-
-#include "error_chain/any_error.hpp"
-#include "error_chain/gtest.hpp"
-#include "error_chain/ostream.hpp"
-#include "error_chain/render.hpp"
-#include "error_chain/result.hpp"
-#include "error_chain/wrap.hpp"
 
 #if ERROR_CHAIN_TEST_FMT
 #include <fmt/format.h>
@@ -21,45 +10,21 @@
 #include <spdlog/spdlog.h>
 
 #include <memory>
+#include <sstream>
+#include <string>
 
+#include "error_chain/any_error.hpp"
 #include "error_chain/fmt.hpp"
-#endif
+#include "error_chain/render.hpp"
+#include "error_chain/result.hpp"
+#include "samples.hpp"
 
 namespace {
 
 using error_chain::AnyError;
 using error_chain::Result;
+using testing_samples::sample;
 
-struct Missing {
-  std::string field;
-  [[nodiscard]] std::string Error() const { return "missing " + field; }
-};
-
-AnyError sample() { return error_chain::wrap("loading %s: %w", "a.toml", Missing{"port"}); }
-
-template <class Value>
-std::string streamed(const Value& value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
-}
-
-TEST(Ostream, WritesTheMessageOrTheValue) {
-  EXPECT_EQ(streamed(sample()), "loading a.toml: missing port");
-  EXPECT_EQ(streamed(AnyError()), "");
-  EXPECT_EQ(streamed(Result<int>(42)), "42");
-  EXPECT_EQ(streamed(Result<int>(sample())), "loading a.toml: missing port");
-  EXPECT_EQ(streamed(Result<void>()), "success");
-  EXPECT_EQ(streamed(Result<void>(Missing{"x"})), "missing x");
-}
-
-TEST(Ostream, HonoursTheStreamsWidth) {
-  std::ostringstream out;
-  out << std::setw(18) << std::left << AnyError(Missing{"port"}) << "|";
-  EXPECT_EQ(out.str(), "missing port      |");
-}
-
-#if ERROR_CHAIN_TEST_FMT
 TEST(Fmt, FormatsTheMessageOrTheRender) {
   const AnyError error = sample();
   EXPECT_EQ(fmt::format("{}", error), "loading a.toml: missing port");
@@ -86,6 +51,6 @@ TEST(Spdlog, LogsAnErrorsMessage) {
   logger.warn("{}", Result<int>(3));
   EXPECT_EQ(out.str(), "error sync failed: loading a.toml: missing port\nwarning 3\n");
 }
-#endif
 
 }  // namespace
+#endif

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: BSL-1.0
-// Errors with several causes: joins, user types that name several causes,
-// and the tree they make, as messages, renders and searches see it.
+// Joins: errors with several causes, their messages, what they take, and
+// trees that hold an error in many places.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <numeric>
 #include <ostream>
-#include <span>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -21,6 +19,7 @@
 #include "error_chain/result.hpp"
 #include "error_chain/system_error.hpp"
 #include "error_chain/wrap.hpp"
+#include "samples.hpp"
 
 namespace {
 
@@ -29,131 +28,9 @@ using error_chain::join;
 using error_chain::render;
 using error_chain::Result;
 using error_chain::wrap;
-
-// An error that notes each time a search asks it whether it is the same as
-// another, so that a test sees the order a search visits errors in.
-struct Mark {
-  int number;
-  std::vector<int>* visits;
-  [[nodiscard]] std::string Error() const { return "mark " + std::to_string(number); }
-  [[nodiscard]] bool Is(const AnyError& /*target*/) const {
-    visits->push_back(number);
-    return false;
-  }
-};
-
-struct Other {
-  std::string text = "other";
-  [[nodiscard]] const std::string& Error() const { return text; }
-};
-
-// A check that fails with several errors at once, as one error.
-struct Invalid {
-  std::vector<AnyError> problems;
-  [[nodiscard]] std::string Error() const { return std::to_string(problems.size()) + " problems"; }
-  [[nodiscard]] std::span<const AnyError> causes() const { return problems; }
-};
-
-// The tree below, marks numbered in the order a walk depth first, in
-// pre-order, visits them; a walk breadth first would visit 4 before 2.
-//
-//   1: wrap of a join
-//     join
-//       2: wrap of 3
-//         3
-//       join
-//         4
-//         Invalid: 5, 6
-//       7
-AnyError marked_tree(std::vector<int>& visits) {
-  const auto mark = [&visits](int number) { return AnyError(Mark{number, &visits}); };
-  const AnyError second_branch = join(mark(4), AnyError(Invalid{{mark(5), AnyError(), mark(6)}}));
-  return wrap("%w", join(wrap("two: %w", Mark{2, &visits}), second_branch, mark(7)));
-}
-
-TEST(Tree, SearchesWalkDepthFirstInPreOrderCausesInOrder) {
-  std::vector<int> visits;
-  const AnyError tree = marked_tree(visits);
-  EXPECT_FALSE(error_chain::is_in_chain(tree, Other{}));
-  EXPECT_EQ(visits, (std::vector<int>{2, 4, 5, 6, 7}));
-  // The first mark in that order, though 4 is nearer the top than 2.
-  const Mark* first = error_chain::first_in_chain<Mark>(tree);
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->number, 2);
-  EXPECT_NE(error_chain::first_in_chain<Invalid>(tree), nullptr);
-  EXPECT_EQ(error_chain::first_in_chain<Other>(tree), nullptr);
-}
-
-TEST(Tree, ForEachInChainVisitsEveryErrorOfTheTypeInSearchOrder) {
-  std::vector<int> visits;
-  const AnyError tree = marked_tree(visits);
-  std::vector<int> numbers;
-  error_chain::for_each_in_chain<Mark>(
-      tree, [&numbers](const Mark& mark) { numbers.push_back(mark.number); });
-  EXPECT_EQ(numbers, (std::vector<int>{2, 4, 5, 6, 7}));
-  // Every error: the wraps and joins too, each as a handle to the very error.
-  std::vector<std::string> lines;
-  error_chain::for_each_in_chain<AnyError>(tree, [&lines](const AnyError& error) {
-    const std::string rendered = render(error);
-    lines.push_back(rendered.substr(0, rendered.find(" at ")));
-  });
-  EXPECT_EQ(lines,
-            (std::vector<std::string>{"%w", "3 errors", "two: %w", "mark 2", "2 errors", "mark 4",
-                                      "3 problems", "mark 5", "mark 6", "mark 7"}));
-  std::size_t visited = 0;
-  error_chain::for_each_in_chain<Other>(tree, [&visited](const Other&) { ++visited; });
-  error_chain::for_each_in_chain<Mark>(AnyError(), [&visited](const Mark&) { ++visited; });
-  EXPECT_EQ(visited, 0U);
-}
-
-// The visitor may drop the caller's last handle to the tree it walks.
-TEST(Tree, ForEachInChainKeepsTheTreeWhileItWalks) {
-  AnyError tree = join(Other{"x"}, Other{"y"}, Other{"z"});
-  std::vector<std::string> seen;
-  error_chain::for_each_in_chain<Other>(tree, [&tree, &seen](const Other& other) {
-    tree = AnyError();
-    seen.push_back(other.text);
-  });
-  EXPECT_EQ(seen, (std::vector<std::string>{"x", "y", "z"}));
-}
-
-TEST(Tree, SameErrorIsFoundInAnyBranch) {
-  std::vector<int> visits;
-  const AnyError last = Mark{9, &visits};
-  const AnyError tree = join(AnyError(Other{}), wrap("a: %w", join(AnyError(Other{}), last)));
-  EXPECT_TRUE(error_chain::is_in_chain(tree, last));
-  EXPECT_FALSE(error_chain::is_in_chain(last, tree));
-}
-
-// An error whose sameness test runs a search of its own through a tree deep
-// enough that this search, too, keeps places in the thread's buffer.
-struct SearchingMark {
-  const AnyError* searched;
-  std::size_t* times_asked;
-  [[nodiscard]] std::string Error() const { return "asked " + std::to_string(*times_asked); }
-  [[nodiscard]] bool Is(const AnyError& target) const {
-    ++*times_asked;
-    return error_chain::is_in_chain(*searched, target);
-  }
-};
-
-// The outer search is past its own places when it asks a leaf, and the
-// inner one grows the buffer they share: the outer one must still visit
-// every leaf, each an error of its own, and then find its target, last in
-// its order.
-TEST(Tree, ASearchInsideASamenessTestLeavesTheOuterSearchsPlacesAsTheyWere) {
-  constexpr std::size_t levels = 100;
-  const AnyError searched = testing_chains::nested_joins(3000, AnyError(Other{}));
-  std::size_t times_asked = 0;
-  AnyError nested = SearchingMark{&searched, &times_asked};
-  for (std::size_t level = 0; level < levels; ++level) {
-    nested = join(std::move(nested), SearchingMark{&searched, &times_asked});
-  }
-  const AnyError wanted = Other{};
-  const AnyError tree = join(nested, wanted);
-  EXPECT_TRUE(error_chain::is_in_chain(tree, wanted));
-  EXPECT_EQ(times_asked, levels + 1);
-}
+using testing_samples::Invalid;
+using testing_samples::Mark;
+using testing_samples::Other;
 
 struct JoinCase {
   const char* name;
@@ -454,42 +331,6 @@ TEST_P(SelfJoinedDeathTest, EndingTheProgramOverItShowsTheTreeOrSaysItIsTooLarge
   EXPECT_DEATH(static_cast<void>(*failed), shown_when_ending(GetParam()));
 }
 
-// How many marks a search of `tree` for the mark numbered `number` asks
-// about, checking that it finds it.
-int marks_asked_until(const AnyError& tree, int number) {
-  int asked = 0;
-  const auto* found =
-      error_chain::first_in_chain_if<Mark>(tree, [&asked, number](const Mark& mark) {
-        ++asked;
-        return mark.number == number;
-      });
-  EXPECT_TRUE(found != nullptr && found->number == number);
-  return asked;
-}
-
-// A join of many errors, each held by its maker too, and the same join a
-// cause twice: a search asks each error once, in order, past the few shared
-// errors that a walk keeps on its own stack.
-TEST(Tree, ASearchAsksEachOfManySharedErrorsOnceInOrder) {
-  constexpr int count = 10000;
-  std::vector<int> visits;
-  std::vector<int> in_order(count);
-  std::iota(in_order.begin(), in_order.end(), 0);
-  std::vector<AnyError> marks;
-  marks.reserve(in_order.size());
-  for (const int number : in_order) {
-    marks.emplace_back(Mark{number, &visits});
-  }
-  const AnyError wide = join(marks);
-  const AnyError tree = join(wide, wrap("again: %w", wide), marks.back());
-  EXPECT_FALSE(error_chain::is_in_chain(tree, Other{}));
-  EXPECT_EQ(visits, in_order);
-  visits.clear();
-  EXPECT_TRUE(error_chain::is_in_chain(tree, marks.back()));
-  EXPECT_EQ(visits, std::vector<int>(in_order.begin(), in_order.end() - 1));
-  EXPECT_EQ(marks_asked_until(tree, count - 1), count);
-}
-
 // Plain values become errors made where `join` is called, as the join is.
 TEST(Join, TakesPlainValuesMadeWhereItIsCalled) {
   const int line = __LINE__ + 1;
@@ -581,53 +422,6 @@ TEST(Join, CausesAreTheVeryErrorsGiven) {
   EXPECT_TRUE(error_chain::is_in_chain(joined, second));
 }
 
-TEST(Render, DrawsATreeIndentedWithEachErrorsPlace) {
-  const std::string file = __FILE__;
-  const int line = __LINE__ + 1;
-  const AnyError host = Other{};
-  const AnyError port = wrap("port %d: %w", 80, Other{});
-  const AnyError joined = join(host, port);
-  const AnyError checked = wrap("checking: %w", join(joined, AnyError(Invalid{{host}})));
-  const auto at = [&file](int offset) {
-    return " at " + file + ":" + std::to_string(line + offset) + "\n";
-  };
-  EXPECT_EQ(render(checked), "checking: %w" + at(3) +         //
-                                 "2 errors" + at(3) +         //
-                                 "- 2 errors" + at(2) +       //
-                                 "  - other" + at(0) +        //
-                                 "  - port 80: %w" + at(1) +  //
-                                 "    other" + at(1) +        //
-                                 "- 1 problems" + at(3) +     //
-                                 "  other" + at(0));
-}
-
-// Past sixteen levels a line says its depth, so that a render of a tree as
-// deep as it is wide stays linear in its size.
-TEST(Render, PastSixteenLevelsALineSaysItsDepth) {
-  AnyError tree = Other{};
-  for (int level = 0; level < 20; ++level) {
-    tree = join(std::move(tree), AnyError(Other{}));
-  }
-  const std::string text = render(tree);
-  EXPECT_NE(text.find("\n" + std::string(32, ' ') + "(depth 17) - 2 errors at "),
-            std::string::npos);
-  EXPECT_NE(text.find("\n" + std::string(32, ' ') + "(depth 20) - other at "), std::string::npos);
-  EXPECT_EQ(text.find(std::string(33, ' ')), std::string::npos);
-}
-
-TEST(UserCauses, ATypeWithSeveralCausesIsATreeWithItsOwnMessage) {
-  const AnyError invalid = Invalid{{AnyError(Other{}), AnyError(), wrap("x: %w", Other{})}};
-  EXPECT_EQ(invalid.Error(), "3 problems");
-  EXPECT_EQ(wrap("config: %w", invalid).Error(), "config: 3 problems");
-  EXPECT_EQ(invalid.cause().Error(), "other");
-  const std::string rendered = render(invalid);
-  EXPECT_NE(rendered.find("\n- x: %w at "), std::string::npos) << rendered;
-  EXPECT_NE(rendered.find("\n  other at "), std::string::npos) << rendered;
-  // A wrap of the value itself keeps it in the wrap's allocation.
-  const AnyError wrapped = wrap("config: %w", Invalid{{AnyError(Other{}), AnyError(Other{})}});
-  EXPECT_EQ(error_chain::first_in_chain<Invalid>(wrapped)->problems.size(), 2U);
-}
-
 Result<int> check_settings(bool host_ok, bool port_ok) {
   AnyError failed = join(
       host_ok ? AnyError() : AnyError(Other{}),
@@ -661,64 +455,6 @@ TEST(Join, PassesUpThroughResultsAndEverySearchSeesItsCauses) {
   ASSERT_FALSE(port_only.has_value());
   EXPECT_NE(error_chain::first_in_chain<error_chain::SystemError>(port_only.error()), nullptr);
   EXPECT_EQ(port_only.error().cause(), AnyError());
-}
-
-struct SeveralCase {
-  const char* name;
-  AnyError wrapped;
-  std::string message;
-  std::size_t causes;
-};
-
-// The lines of the render of `error`, an error with several causes at the
-// top, that show its own causes: those marked "- " at its left edge.
-std::vector<std::string> cause_lines(const AnyError& error) {
-  std::vector<std::string> lines;
-  const std::string rendered = render(error);
-  for (std::size_t line = rendered.find("\n- "); line != std::string::npos;
-       line = rendered.find("\n- ", line + 1)) {
-    lines.push_back(rendered.substr(line + 3, rendered.find(" at ", line) - line - 3));
-  }
-  return lines;
-}
-
-void check_several(const SeveralCase& c) {
-  EXPECT_EQ(c.wrapped.Error(), c.message) << c.name;
-  EXPECT_EQ(static_cast<bool>(c.wrapped.cause()), c.causes > 0) << c.name;
-  if (c.causes >= 2) {
-    EXPECT_EQ(cause_lines(c.wrapped).size(), c.causes) << render(c.wrapped);
-  }
-}
-
-TEST(Wrap, AFormatWithSeveralWrapsAnErrorForEachInOrder) {
-  const AnyError host = Other{};
-  const AnyError port = wrap("port: %w", Other{});
-  const std::vector<SeveralCase> cases{
-      {"two errors", wrap("host (%w), port (%w)", host, port), "host (other), port (port: other)",
-       2},
-      {"context between", wrap("%w; %s %d; %w!", host, "then", 7, port),
-       "other; then 7; port: other!", 2},
-      {"values", wrap("a %w b %w", Other{}, Invalid{}), "a other b 0 problems", 2},
-      {"three", wrap("%w%w%w", host, port, host), "otherport: otherother", 3},
-      {"an empty one leaves a chain", wrap("[%w|%w]", AnyError(), port), "[|port: other]", 1},
-      {"all empty: no error", wrap("[%w|%w]", AnyError(), AnyError()), "", 0},
-  };
-  for (const SeveralCase& c : cases) {
-    check_several(c);
-  }
-  // The very errors given, not copies, and the search reaches each.
-  const AnyError both = wrap("%w and %w", host, port);
-  EXPECT_EQ(both.cause(), host);
-  EXPECT_TRUE(error_chain::is_in_chain(both, port));
-  EXPECT_EQ(cause_lines(both), (std::vector<std::string>{"other", "port: %w"}));
-}
-
-TEST(Wrap, OfSeveralTakesAnErrorPassedAsAnRvalue) {
-  AnyError host = Other{};
-  const AnyError kept = host;
-  const AnyError moved = wrap("%w and %w", std::move(host), Other{});
-  EXPECT_FALSE(host);  // NOLINT(bugprone-use-after-move,hicpp-invalid-access-moved)
-  EXPECT_EQ(moved.cause(), kept);
 }
 
 }  // namespace
