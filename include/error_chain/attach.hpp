@@ -49,11 +49,17 @@ concept attachable = std::is_object_v<Value> && !std::is_array_v<Value> &&
 // `error` with `value` attached, to be found by `attachment<Value>` and
 // shown by `render`; no error for no error. Several values, of one type or
 // of several, may ride on one error: the one attached last is the nearest.
-// Takes no allocation beyond the value's own where the caller's handle is
-// the error's only one and its allocation has room; else one.
+// Takes no allocation beyond the value's own where `error` is an rvalue
+// whose handle is the error's only one and its allocation has room; else
+// one. An attach that throws (`std::bad_alloc`, or what moving the value
+// throws) leaves `error` as it was.
 template <class Value>
 requires detail::attachable<Value>
-[[nodiscard]] AnyError attach(AnyError error, Value value);
+[[nodiscard]] AnyError attach(AnyError&& error, Value value);
+// The same for an error that the caller keeps, which it shares.
+template <class Value>
+requires detail::attachable<Value>
+[[nodiscard]] AnyError attach(const AnyError& error, Value value);
 
 // The value of type `Value` attached nearest to the top of `error`'s chain,
 // in search order (find_in_chain.hpp), an error's own attachments before
@@ -251,8 +257,13 @@ bool is_attached_value(const Node& node) noexcept {
 }  // namespace detail
 
 template <class Value>
-requires detail::attachable<Value> AnyError attach(AnyError error, Value value) {
+requires detail::attachable<Value> AnyError attach(AnyError&& error, Value value) {
   return detail::attach_value<Value>(std::move(error), std::move(value));
+}
+
+template <class Value>
+requires detail::attachable<Value> AnyError attach(const AnyError& error, Value value) {
+  return detail::attach_value<Value>(AnyError(error), std::move(value));
 }
 
 template <class Value>
