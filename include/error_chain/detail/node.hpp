@@ -460,9 +460,9 @@ class AttachmentNode : public Node {
   // `where`, the place of the error it is attached to; linked to that error
   // once the value is made.
   AttachmentNode(const TypeIdentity* type, SourceLocation where, Allocation allocation,
-                 ValueWriter write_value) noexcept
+                 ValueWriter writer) noexcept
       : Node(type, {}, {}, where, allocation, {.holds_value = true}, nullptr),
-        write_value_(write_value) {
+        write_value_(writer) {
     pass_up_only();
   }
   ~AttachmentNode() override = default;

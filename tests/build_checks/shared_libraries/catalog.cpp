@@ -76,10 +76,11 @@ Found nested_first(error_chain::AnyError* out, const error_chain::AnyError* erro
     };
   };
   if (out != nullptr) {
-    *out = made<way>(Outer::Inner{"first"});
+    *out = made<way>(typename Outer::Inner{"first"});
     return catalog::nothing;
   }
-  return look_for<Outer::Inner, way>(*error, [](const auto& v) { return v.text == "first"; });
+  return look_for<typename Outer::Inner, way>(*error,
+                                              [](const auto& v) { return v.text == "first"; });
 }
 
 template <Way way>
@@ -91,10 +92,11 @@ Found nested_second(error_chain::AnyError* out, const error_chain::AnyError* err
     };
   };
   if (out != nullptr) {
-    *out = made<way>(Outer::Inner{{0x4141414141414141, 64, 0, 0}});
+    *out = made<way>(typename Outer::Inner{{0x4141414141414141, 64, 0, 0}});
     return catalog::nothing;
   }
-  return look_for<Outer::Inner, way>(*error, [](const auto& v) { return v.numbers[1] == 64; });
+  return look_for<typename Outer::Inner, way>(*error,
+                                              [](const auto& v) { return v.numbers[1] == 64; });
 }
 
 template <Way way>
