@@ -31,6 +31,7 @@
 #include "allocation_counter.hpp"
 #include "chain_of.hpp"
 #include "error_chain/any_error.hpp"
+#include "error_chain/attach.hpp"
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/join.hpp"
 #include "error_chain/render.hpp"
@@ -289,6 +290,43 @@ void reference_make_shared_record(benchmark::State& state) {
   report_allocations(state, before);
 }
 
+// An attach, next to making the error it rides on alone: in the room of the
+// error's allocation, as a function that makes an error and attaches to it
+// does; on an error that others hold, in a block of its own; and the look
+// for an attachment at the bottom of a chain of three.
+void make_record_error(benchmark::State& state) {
+  const std::size_t before = allocation_counter::allocations();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(AnyError(CustomError{"Test1"}));
+  }
+  report_allocations(state, before);
+}
+
+void attach_in_room(benchmark::State& state) {
+  const std::size_t before = allocation_counter::allocations();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(error_chain::attach(AnyError(CustomError{"Test1"}), 503));
+  }
+  report_allocations(state, before);
+}
+
+void attach_to_shared(benchmark::State& state) {
+  const AnyError kept = CustomError{"Test1"};
+  const std::size_t before = allocation_counter::allocations();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(error_chain::attach(kept, 503));
+  }
+  report_allocations(state, before);
+}
+
+void attachment_found(benchmark::State& state) {
+  const AnyError chain = error_chain::wrap(
+      "a %w", error_chain::wrap("b %w", error_chain::attach(AnyError(CustomError{"Test1"}), 503)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(error_chain::attachment<int>(chain));
+  }
+}
+
 void wrap_error(benchmark::State& state) {
   const AnyError test3 = error_chain::wrap("Test3 %w", CustomError{"Test1"});
   for (auto _ : state) {
@@ -408,6 +446,10 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("wrap_long_record/KeptMessage", wrap_long_record<KeptMessage>);
   benchmark::RegisterBenchmark("reference/make_shared_record",
                                reference_make_shared_record<CustomError>);
+  benchmark::RegisterBenchmark("attach/none", make_record_error);
+  benchmark::RegisterBenchmark("attach/in_room", attach_in_room);
+  benchmark::RegisterBenchmark("attach/shared", attach_to_shared);
+  benchmark::RegisterBenchmark("attachment/found", attachment_found);
   benchmark::RegisterBenchmark("wrap_error", wrap_error);
   benchmark::RegisterBenchmark("wrap_error_with_path", wrap_error_with_path);
   benchmark::RegisterBenchmark("reference/make_shared_node", reference_make_shared_node);

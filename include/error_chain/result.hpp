@@ -60,6 +60,7 @@
 #endif
 
 #include "error_chain/any_error.hpp"
+#include "error_chain/attach.hpp"
 #include "error_chain/detail/result_constraints.hpp"
 #include "error_chain/detail/result_storage.hpp"
 #include "error_chain/detail/wrap_text.hpp"
@@ -508,6 +509,25 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
     return wrapped(*this, format.parts(), operands...);
   }
 
+  // On an error, that error with `value` attached, as `attach` does
+  // (attach.hpp); on a value, the value, with nothing attached.
+  template <class Value>
+  requires detail::attachable<Value> Result attach(Value value) && {
+    if (has_value()) [[likely]] {
+      return std::move(*this);
+    }
+    return attached(std::move(*this), std::move(value));
+  }
+  // The same, on an lvalue `Result`, whose error the attachment shares.
+  template <class Value>
+  requires detail::attachable<Value> Result attach(Value value)
+  const& {
+    if (has_value()) [[likely]] {
+      return *this;
+    }
+    return attached(*this, std::move(value));
+  }
+
   // ---- comparison ---------------------------------------------------------
 
   // Equal when both hold values that compare equal, both succeeded, or both
@@ -656,6 +676,24 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
   ERROR_CHAIN_DETAIL_NOINLINE ERROR_CHAIN_DETAIL_COLD static Result wrapped(
       const Result& failed, const detail::WrapFormatParts& format, const Operands&... operands) {
     return detail::Propagated{wrap_context(failed.error_here(), format, operands...)};
+  }
+
+  // The error path of `attach`, out of line and cold as `wrapped` is. The
+  // error is taken only once the value rides on it, so that an attach that
+  // throws leaves `failed` holding its error.
+  template <class Value>
+  ERROR_CHAIN_DETAIL_NOINLINE ERROR_CHAIN_DETAIL_COLD static Result attached(Result&& failed,
+                                                                             Value&& value) {
+    AnyError error =
+        detail::attach_value<Value>(std::move(failed.error_to_take()), std::move(value));
+    failed.error_taken();
+    return detail::Propagated{std::move(error)};
+  }
+  template <class Value>
+  ERROR_CHAIN_DETAIL_NOINLINE ERROR_CHAIN_DETAIL_COLD static Result attached(const Result& failed,
+                                                                             Value&& value) {
+    return detail::Propagated{
+        detail::attach_value<Value>(AnyError(failed.error_here()), std::move(value))};
   }
 
 #if ERROR_CHAIN_DETAIL_STD_EXPECTED

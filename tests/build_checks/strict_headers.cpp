@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "error_chain/any_error.hpp"
+#include "error_chain/attach.hpp"
 #include "error_chain/detail/abort.hpp"
 #include "error_chain/detail/address_of.hpp"
 #include "error_chain/detail/block_cache.hpp"
@@ -89,7 +90,9 @@ int main(int argc, char** /*argv*/) {
       "open %s: %w", "a.toml", error_chain::SystemError(std::errc::no_such_file_or_directory));
   Missing missing;
   std::ostringstream out;
-  out << error << twice(argc) << error_chain::render(error);
+  const error_chain::AnyError attached = error_chain::attach(error, argc);
+  out << error << twice(argc) << error_chain::render(attached)
+      << *error_chain::attachment<int>(attached);
 #if ERROR_CHAIN_TEST_FMT
   out << fmt::format("{:r}", error);
 #endif

@@ -21,6 +21,7 @@
 #include "allocation_counter.hpp"
 #include "chain_of.hpp"
 #include "error_chain/any_error.hpp"
+#include "error_chain/attach.hpp"
 #include "error_chain/detail/block_cache.hpp"
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/join.hpp"
@@ -366,6 +367,35 @@ error_chain::Result<int> parse_line(std::string_view line, int at) {
 error_chain::Result<int> load(std::string_view line, std::string_view name) {
   ERROR_CHAIN_TRY_ASSIGN(const int value, parse_line(line, 7).wrap_error("loading %s: %w", name));
   return value;
+}
+
+// An attachment rides in the room of the error's allocation while the
+// caller's handle is the only one, and takes a block of its own on an error
+// that others hold, which stays as it was.
+TEST(Allocations, NoneToAttachInTheRoomOfASoleErrorThenOneForASharedOne) {
+  AnyError error = wrap("Test3 %w", CustomError{"Test1"});
+  EXPECT_EQ(allocations_in([&] { error = error_chain::attach(std::move(error), 503); }), 0U);
+  AnyError other = CustomError{"Test1"};
+  std::string request(64, 'r');
+  EXPECT_EQ(
+      allocations_in([&] { other = error_chain::attach(std::move(other), std::move(request)); }),
+      0U);
+  const AnyError kept = error;
+  EXPECT_EQ(allocations_in([&] { static_cast<void>(error_chain::attach(kept, 404)); }), 1U);
+  EXPECT_EQ(*error_chain::attachment<int>(kept), 503);
+}
+
+TEST(Allocations, AnAttachThatFailsLeavesTheErrorItWasGivenAsItWas) {
+  AnyError error = wrap("Test3 %w", CustomError{"Test1"});
+  const AnyError held = error;
+  allocation_counter::fail_next_allocation();
+  EXPECT_THROW(static_cast<void>(error_chain::attach(std::move(error), 503)), std::bad_alloc);
+  EXPECT_EQ(error, held);  // NOLINT(bugprone-use-after-move,hicpp-invalid-access-moved)
+  error_chain::Result<int> failed = held;
+  allocation_counter::fail_next_allocation();
+  EXPECT_THROW(static_cast<void>(std::move(failed).attach(503)), std::bad_alloc);
+  // NOLINTNEXTLINE(bugprone-use-after-move,hicpp-invalid-access-moved)
+  EXPECT_EQ(failed.error(), held);
 }
 
 TEST(Allocations, NoneForAResultThatPassesAValueThroughContext) {

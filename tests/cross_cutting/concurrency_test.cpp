@@ -15,6 +15,7 @@
 
 #include "chain_of.hpp"
 #include "error_chain/any_error.hpp"
+#include "error_chain/attach.hpp"
 #include "error_chain/find_in_chain.hpp"
 #include "error_chain/join.hpp"
 #include "error_chain/render.hpp"
@@ -116,6 +117,25 @@ TEST(Concurrency, ThreadsShareOneTreePassItUpAndDropItInAnyOrder) {
            handle.Error() == expected_message && error_chain::render(handle) == expected_render;
   };
   EXPECT_EQ(wrong_rounds(std::move(handles), 500, round_is_right), 0);
+}
+
+// Each thread attaches its own value to an error that all share, which
+// already carries one, and passes the result up: every thread finds its own
+// value first and the shared one after it, and the shared error keeps only
+// its own.
+TEST(Concurrency, ThreadsAttachToOneSharedErrorEachSeeingOnlyItsOwn) {
+  AnyError shared = error_chain::attach(AnyError(CustomError{"Test1"}), -1);
+  std::vector<AnyError> handles(threads, shared);
+  const auto round_is_right = [](const AnyError& handle, int round) {
+    const Result<int> passed = pass_up_shared(error_chain::attach(handle, round));
+    std::vector<int> seen;
+    error_chain::for_each_attachment<int>(passed.error(),
+                                          [&seen](int value) { seen.push_back(value); });
+    return seen == std::vector<int>{round, -1} && *error_chain::attachment<int>(handle) == -1 &&
+           passed.error() == handle;
+  };
+  EXPECT_EQ(wrong_rounds(std::move(handles), 2000, round_is_right), 0);
+  EXPECT_EQ(*error_chain::attachment<int>(shared), -1);
 }
 
 }  // namespace

@@ -145,20 +145,31 @@ class Node {  // NOLINT(cppcoreguidelines-virtual-class-destructor)
   // second half is compiled out, and a miss is one compare of addresses.
   template <class Type>
   [[nodiscard]] bool has_type() const noexcept {
-    const TypeIdentity& wanted = identity_of<Type>();
-    if constexpr (IdentityOf<Type>::hash == 0) {
+    return has_identity<IdentityOf<Type>>();
+  }
+
+  // The same for the identity that `Identity::value` holds, with its hash
+  // as `Identity::hash`: an error type's, or an attached value's.
+  template <class Identity>
+  [[nodiscard]] bool has_identity() const noexcept {
+    const TypeIdentity& wanted = Identity::value;
+    if constexpr (Identity::hash == 0) {
       return type_ == &wanted;
     } else {
-      return type_ == &wanted ||
-             (type_->hash == IdentityOf<Type>::hash && same_type(*type_, wanted));
+      return type_ == &wanted || (type_->hash == Identity::hash && same_type(*type_, wanted));
     }
   }
 
   // Whether this node is no error of its own but the trace of the error
   // below it, its cause, that one holder passed up while others held that
-  // error too (see `PassedUpNode`). Messages, searches, identity and renders
-  // look through it to its cause.
+  // error too (see `PassedUpNode`), or a value attached to that error
+  // (`AttachmentNode`). Messages, searches, identity and renders look
+  // through it to its cause.
   [[nodiscard]] bool only_passes_up() const noexcept { return only_passes_up_; }
+
+  // Whether this node is a value attached to the error below it: of the
+  // nodes that only pass up, the ones that hold a value of the user's.
+  [[nodiscard]] bool is_attachment() const noexcept { return only_passes_up_ && holds_value_; }
 
   // Whether this error joins its causes (join.hpp): its text is a header
   // that counts them, which a render shows as its line. A flag of the node's
@@ -416,6 +427,48 @@ class PassedUpNode final : public Node {
   }
 
   [[nodiscard]] bool says_same_as(const AnyError& /*target*/) const override { return false; }
+};
+
+// A value attached to the error below it, its cause (attach.hpp): seen
+// through as a holder's trace is, so that no message, search or sameness
+// test sees it, and holding the value, which `write_value` writes for a
+// render when it is text, a number or an error.
+class AttachmentNode : public Node {
+ public:
+  // Where a render's pieces go: `write` is called with `context` and each.
+  struct PieceSink {
+    void* context;
+    void (*write)(void* context, std::string_view piece);
+  };
+  // Writes the value of the node, an attachment of a type with a text.
+  using ValueWriter = void (*)(const AttachmentNode& node, PieceSink sink);
+
+  // Whether the value has a text for a render to show.
+  [[nodiscard]] bool has_text() const noexcept { return write_value_ != nullptr; }
+
+  // Writes the value's text to `sink`, when it has one.
+  void write_value(PieceSink sink) const {
+    if (write_value_ != nullptr) {
+      write_value_(*this, sink);
+    }
+  }
+
+  [[nodiscard]] bool says_same_as(const AnyError& /*target*/) const override { return false; }
+
+ protected:
+  // A node of `type` for the value, which its derived class holds, at
+  // `where`, the place of the error it is attached to; linked to that error
+  // once the value is made.
+  AttachmentNode(const TypeIdentity* type, SourceLocation where, Allocation allocation,
+                 ValueWriter writer) noexcept
+      : Node(type, {}, {}, where, allocation, {.holds_value = true}, nullptr),
+        write_value_(writer) {
+    pass_up_only();
+  }
+  ~AttachmentNode() override = default;
+
+ private:
+  ValueWriter write_value_;
 };
 
 // Records `step` in a new node of its own on top of `shared`, an error that

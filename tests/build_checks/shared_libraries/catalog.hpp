@@ -43,12 +43,15 @@ enum Kind : int {
 enum Found : int { nothing, right_value, wrong_value };
 
 // A library's functions: an error of `kind`, wrapped once, into `out`; a
-// search of `error` for the first error of `kind`; and a join of two errors
-// into `out`.
+// search of `error` for the first error of `kind`; a join of two errors
+// into `out`; and the first two again for a value of `kind` attached to an
+// error of another type.
 struct Catalog {
   void (*make)(int kind, error_chain::AnyError* out);
   Found (*find)(int kind, const error_chain::AnyError* error);
   void (*make_join)(error_chain::AnyError* out);
+  void (*make_attached)(int kind, error_chain::AnyError* out);
+  Found (*find_attached)(int kind, const error_chain::AnyError* error);
 };
 
 struct Declared {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: BSL-1.0
-// What every pair of the catalog's libraries must show: two distinct types
-// are never taken for each other; a type with a declared name is recognised
-// in every library; any other type is recognised inside its library, and
-// across libraries only where their identities are merged.
+// What every pair of the catalog's libraries must show, of errors and of
+// attached values alike: two distinct types are never taken for each other;
+// a type with a declared name is recognised in every library; any other type
+// is recognised inside its library, and across libraries only where their
+// identities are merged.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,12 +25,21 @@ inline bool is_shared_type(int kind) {
          kind == catalog::box_of_unsigned;
 }
 
+// Which of a library's functions make and search: those of errors, or those
+// of attached values.
+struct Way {
+  void (*Catalog::*make)(int kind, error_chain::AnyError* out);
+  Found (*Catalog::*find)(int kind, const error_chain::AnyError* error);
+};
+inline constexpr Way errors{&Catalog::make, &Catalog::find};
+inline constexpr Way attachments{&Catalog::make_attached, &Catalog::find_attached};
+
 // Searches `error`, made as kind `made`, for every kind in `finder`: only
 // `made` itself is found, and only where `expected` says so.
-inline void check_searches(const Catalog& finder, const error_chain::AnyError& error, int made,
-                           bool expected) {
+inline void check_searches(const Catalog& finder, Way way, const error_chain::AnyError& error,
+                           int made, bool expected) {
   for (int searched = 0; searched < catalog::kind_count; ++searched) {
-    const Found found = finder.find(searched, &error);
+    const Found found = (finder.*way.find)(searched, &error);
     EXPECT_NE(found, catalog::wrong_value) << "made " << made << ", searched " << searched;
     EXPECT_EQ(found == catalog::right_value, expected && made == searched)
         << "made " << made << ", searched " << searched;
@@ -40,11 +50,13 @@ inline void check_searches(const Catalog& finder, const error_chain::AnyError& e
 // is found only by itself, and across libraries only where `across` says so.
 template <class Across>
 void check_pairs(const Catalog& maker, const Catalog& finder, bool same_library, Across across) {
-  for (int made = 0; made < catalog::kind_count; ++made) {
-    error_chain::AnyError error;
-    maker.make(made, &error);
-    ASSERT_TRUE(error) << made;
-    check_searches(finder, error, made, same_library || across(made));
+  for (const Way way : {errors, attachments}) {
+    for (int made = 0; made < catalog::kind_count; ++made) {
+      error_chain::AnyError error;
+      (maker.*way.make)(made, &error);
+      ASSERT_TRUE(error) << made;
+      check_searches(finder, way, error, made, same_library || across(made));
+    }
   }
 }
 

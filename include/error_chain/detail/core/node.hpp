@@ -91,10 +91,11 @@ const Node* pass_up_shared(const Node* shared, const TraceStep& step) noexcept {
   // A holder's own node that is shared in turn, as a named `Result` passed
   // up level after level shares it, is replaced rather than built upon: the
   // new node goes on the error itself and keeps the old one's steps too, so
-  // that neither the chain nor the trace grows with the depth.
+  // that neither the chain nor the trace grows with the depth. An
+  // attachment is part of the error, and stays.
   const Node* below = shared;
   const Node* replaced = nullptr;
-  if (shared->only_passes_up()) {
+  if (shared->only_passes_up() && !shared->is_attachment()) {
     replaced = shared;
     below = shared->cause();
     below->retain();

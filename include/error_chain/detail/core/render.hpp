@@ -16,6 +16,7 @@
 
 #include "error_chain/any_error.hpp"
 #include "error_chain/detail/abort.hpp"
+#include "error_chain/detail/address_of.hpp"
 #include "error_chain/detail/core/defined_once.hpp"
 #include "error_chain/detail/core/messages.hpp"
 #include "error_chain/detail/core/tree_walk.hpp"
@@ -119,6 +120,22 @@ void for_each_piece_of_trace(const Node& holder, std::size_t depth, Write& write
   }
 }
 
+// Calls `write` with each piece of the line of an attached value, when it
+// has a text, indented as the trace of an error `depth` errors with several
+// causes deep.
+template <class Write>
+void write_attachment(const AttachmentNode& attachment, std::size_t depth, Write& write) {
+  if (!attachment.has_text()) {
+    return;
+  }
+  write_indent(std::min(depth, indented_levels), false, write);
+  write("  attached: ");
+  attachment.write_value({address_of(write), [](void* context, std::string_view piece) {
+                            write_text_on_one_line(piece, *static_cast<Write*>(context));
+                          }});
+  write("\n");
+}
+
 // Calls `write` with the text of `node` that its line shows: its own text,
 // with `%w` where each cause's message goes.
 template <class Write>
@@ -156,6 +173,9 @@ void for_each_piece_of_line(const Node& node, const Node& passed_up_in, std::siz
   write_place(node.location(), write);
   write("\n");
   for (const Node* holder = &passed_up_in;; holder = holder->cause()) {
+    if (holder->is_attachment()) {
+      write_attachment(static_cast<const AttachmentNode&>(*holder), depth, write);
+    }
     for_each_piece_of_trace(*holder, depth, write);
     if (holder == &node) {
       return;
