@@ -140,6 +140,18 @@ TEST(Attach, IsFoundByTypeNearestFirstAndChangesNoOtherAnswer) {
   }
 }
 
+// Over a tree, in search order: the join's own attachments, then each
+// branch's from the top of the branch down, branches in order.
+TEST(Attach, AreVisitedInSearchOrderOverATree) {
+  const AnyError first =
+      attach(error_chain::wrap("first: %w", attach(AnyError(Field{"a"}), Status{12})), Status{11});
+  const AnyError second = attach(AnyError(Field{"b"}), Status{21});
+  const AnyError tree = attach(attach(error_chain::join(first, second), Status{2}), Status{1});
+  EXPECT_EQ(statuses_of(tree), (std::vector<int>{1, 2, 11, 12, 21}));
+  EXPECT_EQ(attachment<Status>(tree)->code, 1);
+  EXPECT_EQ(statuses_of(tree.cause()), (std::vector<int>{11, 12}));
+}
+
 TEST(Attach, ToAResultWithAValueOrToNoErrorAttachesNothing) {
   const Result<int> value = 7;
   EXPECT_THAT(value.attach(Status{503}), error_chain::HasValue(7));
