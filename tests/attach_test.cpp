@@ -152,6 +152,26 @@ TEST(Attach, AreVisitedInSearchOrderOverATree) {
   EXPECT_EQ(statuses_of(tree.cause()), (std::vector<int>{11, 12}));
 }
 
+// A report of every failure that a join holds reads each one's attachments
+// through the handle that the visit gives. An error that is a cause twice is
+// visited once, at its first place, with what rides on it there; its second
+// place, and what rides on that, lead to no later error.
+TEST(Attach, RideOnTheHandlesThatAVisitOfEveryErrorGives) {
+  const AnyError port = Field{"port"};
+  const AnyError tree =
+      error_chain::join(attach(AnyError(Field{"host"}), Status{400}), port,
+                        attach(port, Status{422}), attach(AnyError(Field{"user"}), Status{401}));
+  std::vector<std::pair<std::string, int>> report;
+  error_chain::for_each_in_chain<AnyError>(tree, [&report](const AnyError& each) {
+    const Status* status = attachment<Status>(each);
+    report.emplace_back(each.Error(), status == nullptr ? 0 : status->code);
+  });
+  // The join's own handle searches its whole tree, and finds the first.
+  const std::vector<std::pair<std::string, int>> expected{
+      {tree.Error(), 400}, {"missing host", 400}, {"missing port", 0}, {"missing user", 401}};
+  EXPECT_EQ(report, expected);
+}
+
 TEST(Attach, ToAResultWithAValueOrToNoErrorAttachesNothing) {
   const Result<int> value = 7;
   EXPECT_THAT(value.attach(Status{503}), error_chain::HasValue(7));
@@ -216,14 +236,16 @@ TEST(Attach, RenderShowsEachValueWithATextUnderItsError) {
   error = attach(std::move(error), 503);
   error = attach(std::move(error), std::string("line one\nline two"));
   error = attach(std::move(error), Field{"host"});
-  error = attach(std::move(error), "text");
+  error = attach(std::move(error), "a literal, not shown, as a pointer may dangle");
+  error = attach(std::move(error), nullptr);
+  error = attach(std::move(error), 'c');
   error = attach(std::move(error), 2.5);
   error = attach(std::move(error), false);
   const std::string at = " at " + std::string(__FILE__) + ":" + std::to_string(made_line) + "\n";
   EXPECT_EQ(render(error), "missing port" + at +
                                "  attached: false\n"
                                "  attached: 2.5\n"
-                               "  attached: text\n"
+                               "  attached: c\n"
                                "  attached: missing host\n"
                                "  attached: line one\\nline two\n"
                                "  attached: 503\n");

@@ -7,8 +7,9 @@
 // `attachment<V>(error)` finds the nearest one of type `V`. An attachment is
 // not an error: the message, every search, `cause()`, `==`, the sameness
 // tests and the matchers see the error exactly as before; only `render`
-// shows it, on a line of its own under its error, when it is text, a number
-// or an error. Attaching never changes the error it is given, which others
+// shows it, on a line of its own under its error, when it is an error, a
+// `std::string`, a `char`, a number or a `bool` (not a pointer or a view,
+// whose text may be gone by then). Attaching never changes the error it is given, which others
 // may hold: the value rides on a small node of its own above it, placed in
 // the room of the error's allocation when the caller's handle is its only
 // one, else in an allocation of its own.
@@ -89,7 +90,9 @@ namespace detail {
 // The identity of values of `Value` attached to errors: one of their own, so
 // that an attached value is never taken for an error of its type. A type
 // that declares a stable name, as an error type does (error.hpp), is
-// recognised by it across libraries, under "attached:" and that name.
+// recognised by it across libraries, under "attached " and that name: with
+// a space, which no declared name may hold, so that no error type's name is
+// ever an attached type's.
 template <class Value>
 struct AttachmentIdentityOf {
   static constexpr std::string_view name{};
@@ -104,7 +107,7 @@ requires requires {
   { error_name_of<Value>::value } -> std::convertible_to<std::string_view>;
 }
 struct AttachmentIdentityOf<Value> {
-  static constexpr std::string_view prefix = "attached:";
+  static constexpr std::string_view prefix = "attached ";
   static constexpr std::string_view declared = error_name_of<Value>::value;
   static_assert(is_valid_error_name(declared),
                 "an attached type's declared name must not be empty, and may hold no spaces or "
@@ -126,7 +129,8 @@ struct AttachmentIdentityOf<Value> {
 };
 
 // Writes an attached value's text for a render: an error's message, a
-// text, a number or a truth value; null for a value of any other type.
+// `std::string`, a `char`, a number or a truth value; null for a value of
+// any other type.
 template <class Value>
 constexpr AttachmentNode::ValueWriter writer_of_attached() noexcept;
 
@@ -177,35 +181,41 @@ constexpr AttachmentNode::ValueWriter writer_of_attached() noexcept {
       const std::string text = attached_value<Value>(node).Error();
       sink.write(sink.context, text);
     };
+  } else if constexpr (std::is_same_v<Value, std::string>) {
+    return [](const AttachmentNode& node, Sink sink) {
+      sink.write(sink.context, attached_value<Value>(node));
+    };
   } else if constexpr (std::is_same_v<Value, bool>) {
     return [](const AttachmentNode& node, Sink sink) {
       sink.write(sink.context, attached_value<Value>(node) ? "true" : "false");
     };
-  } else if constexpr (std::is_pointer_v<Value> && std::is_convertible_v<Value, std::string_view>) {
+  } else if constexpr (std::is_same_v<Value, char>) {
     return [](const AttachmentNode& node, Sink sink) {
-      const char* const text = attached_value<Value>(node);
-      sink.write(sink.context, text == nullptr ? std::string_view("(null)") : text);
+      sink.write(sink.context, std::string_view(&attached_value<Value>(node), 1));
     };
-  } else if constexpr (std::is_convertible_v<const Value&, std::string_view>) {
+  } else if constexpr (std::is_floating_point_v<Value> ||
+                       (std::is_integral_v<Value> && sizeof(Value) <= sizeof(long long))) {
     return [](const AttachmentNode& node, Sink sink) {
-      sink.write(sink.context, std::string_view(attached_value<Value>(node)));
-    };
-  } else if constexpr (std::is_arithmetic_v<Value>) {
-    return [](const AttachmentNode& node, Sink sink) {
-      std::array<char, 32> digits{};  // any integer, and a double at its shortest
+      std::array<char, 32> digits{};  // any 64-bit integer, and a double at its shortest
       const Value number = attached_value<Value>(node);
       std::to_chars_result written{};
       if constexpr (std::is_floating_point_v<Value>) {
         written = std::to_chars(digits.data(), digits.data() + digits.size(),
                                 static_cast<double>(number));
+      } else if constexpr (std::is_signed_v<Value>) {
+        written = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                static_cast<long long>(number));
       } else {
-        written = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+        written = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                static_cast<unsigned long long>(number));
       }
       sink.write(
           sink.context,
           std::string_view(digits.data(), static_cast<std::size_t>(written.ptr - digits.data())));
     };
   } else {
+    // Pointers and views among them: what they point to may be gone by the
+    // time the error is rendered.
     return nullptr;
   }
 }

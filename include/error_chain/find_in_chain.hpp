@@ -84,9 +84,9 @@ requires std::copyable<Target>
 
 // Calls `visitor(const Type&)` for each distinct error of type `Type` along
 // the chain of `error`, once, in search order; for `Type` = `AnyError`, with a handle to each
-// error, wraps and joins included. Made for joins, whose every failure a
-// report lists. Throws `std::bad_alloc` as `first_in_chain` does, and what
-// `visitor` throws, which ends the walk.
+// error, wraps and joins included, and what rides on it (attach.hpp). Made for joins, whose every
+// failure a report lists. Throws `std::bad_alloc` as `first_in_chain` does, and what `visitor`
+// throws, which ends the walk.
 template <class Type, class Visitor>
 requires(std::same_as<std::remove_cv_t<Type>, AnyError> ||
          detail::error_other_than_any<std::remove_cv_t<Type>>) &&
@@ -164,15 +164,28 @@ requires(std::same_as<std::remove_cv_t<Type>, AnyError> ||
   // The visitor may drop the caller's handle, which must not end the tree
   // under the walk.
   const AnyError held = error;  // NOLINT(performance-unnecessary-copy-initialization)
+  // The topmost of the nodes met just before an error that only pass it up
+  // (its attachments, a holder's trace): the handle to the error is one to
+  // that node, so that the visitor sees what rides on the error too. A run
+  // whose error the walk does not visit again, as it met it before, leads
+  // to no later error.
+  const detail::Node* above = nullptr;
   // A test that visits and never answers true walks every error.
-  static_cast<void>(
-      detail::find_in_tree(detail::NodeAccess::node(held), [&visitor](const detail::Node& node) {
+  static_cast<void>(detail::find_in_tree(
+      detail::NodeAccess::node(held), [&visitor, &above](const detail::Node& node) {
         if constexpr (std::is_same_v<Held, AnyError>) {
-          if (!node.only_passes_up()) {
-            node.retain();
-            const AnyError handle = detail::NodeAccess::adopt(&node);
-            visitor(handle);
+          if (node.only_passes_up()) {
+            if (above == nullptr || detail::seen_through(above) != detail::seen_through(&node)) {
+              above = &node;
+            }
+            return false;
           }
+          const detail::Node* const top =
+              above != nullptr && detail::seen_through(above) == &node ? above : &node;
+          above = nullptr;
+          top->retain();
+          const AnyError handle = detail::NodeAccess::adopt(top);
+          visitor(handle);
         } else if (node.has_type<Held>()) {
           visitor(detail::value_in<Held>(node));
         }

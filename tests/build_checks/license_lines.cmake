@@ -16,7 +16,9 @@ endforeach()
 list(APPEND sources .ci/run .ci/install-deps CMakeLists.txt)
 set(missing "")
 foreach(source IN LISTS sources)
-  file(STRINGS ${ROOT}/${source} head LIMIT_COUNT 2)
+  # Within its first three lines: a compile-failure case opens with what the
+  # compiler must answer, on one line or two.
+  file(STRINGS ${ROOT}/${source} head LIMIT_COUNT 3)
   if(NOT head MATCHES "SPDX-License-Identifier: BSL-1.0")
     list(APPEND missing ${source})
   endif()

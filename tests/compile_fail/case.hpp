@@ -3,7 +3,8 @@
 // whose first line says what the compiler must answer: `// Expects: ` and a
 // regular expression that its diagnostics must match, or `no diagnostic` for
 // a case that must build, which shows that the others fail for their own
-// lines alone.
+// lines alone. One more such line may follow, which must match too: the
+// compiler's own words on the first, say, and the layer's on the second.
 #pragma once
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// Expects: no member named [^ ]*return_value
 // Expects: the coroutine's promise must take a Result
 // SPDX-License-Identifier: BSL-1.0
 

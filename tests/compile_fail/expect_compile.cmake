@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: BSL-1.0
-# Compiles one case of malformed_format.cpp and checks the outcome: with an
-# empty REASON the compiler must succeed; otherwise it must fail, and its
-# diagnostics must match REASON, so that a failure for some other cause does
-# not pass. With MAX_LINES, the diagnostics must also stop within that many
-# lines. Run as: cmake -DCOMMAND=<compiler;arguments> -DREASON=<regex> -P
+# Runs a compiler or a linker and checks the outcome: with an empty REASON
+# it must succeed; otherwise it must fail, and its diagnostics must match
+# REASON (each of its regular expressions, when `@@` joins several), so that
+# a failure for some other cause does not pass. With MAX_LINES, the
+# diagnostics must also stop within that many lines. Run as:
+# cmake -DCOMMAND=<compiler;arguments> -DREASON=<regex> -P
 execute_process(COMMAND ${COMMAND} RESULT_VARIABLE result OUTPUT_VARIABLE output
   ERROR_VARIABLE output)
 if(REASON STREQUAL "")
@@ -12,8 +13,15 @@ if(REASON STREQUAL "")
   endif()
 elseif(result EQUAL 0)
   message(FATAL_ERROR "compiled, but must fail with: ${REASON}")
-elseif(NOT output MATCHES "${REASON}")
-  message(FATAL_ERROR "failed, but not with: ${REASON}\n${output}")
+else()
+  # Several reasons, each of which the diagnostics must match, are joined by
+  # `@@`.
+  string(REPLACE "@@" ";" reasons "${REASON}")
+  foreach(reason IN LISTS reasons)
+    if(NOT output MATCHES "${reason}")
+      message(FATAL_ERROR "failed, but not with: ${reason}\n${output}")
+    endif()
+  endforeach()
 endif()
 if(MAX_LINES)
   string(REGEX MATCHALL "\n" line_ends "${output}")
