@@ -208,12 +208,23 @@ struct NamedStatus {
 };
 }  // namespace elsewhere
 
+// An error type whose declared name spells what an attached type's name
+// once became, of the same size: never taken for it, either way.
+struct NamedLikeAnAttachment {
+  static constexpr std::string_view error_name = "attached:attach_test.Status";
+  int code;
+  [[nodiscard]] std::string Error() const { return "named like an attachment"; }
+};
+
 TEST(Attach, TypesAreToldApartAsErrorTypesAre) {
   const AnyError error = attach(AnyError(Field{"port"}), NamedStatus{503});
   ASSERT_NE(attachment<NamedStatus>(error), nullptr);
   EXPECT_EQ(attachment<NamedStatus>(error)->code, 503);
   EXPECT_EQ(attachment<elsewhere::NamedStatus>(error), nullptr);
   EXPECT_EQ(attachment<Status>(error), nullptr);
+  EXPECT_EQ(error_chain::first_in_chain<NamedLikeAnAttachment>(error), nullptr);
+  const AnyError named_error = NamedLikeAnAttachment{7};
+  EXPECT_EQ(attachment<NamedStatus>(named_error), nullptr);
 }
 
 TEST(Attach, HoldsMoveOnlyValuesAndDestroysThemWithTheError) {
