@@ -10,8 +10,9 @@
 // as how many errors it holds and its message, with its errors in the order
 // a search visits them; and
 // a `Result` as its value or its error. Each printer visits at most
-// `print elements` errors, and at most as many causes of any one, whether or
-// not they have text to count, and shows "..." where it stops, so that an
+// `print elements` errors (values attached to them count as none, up to
+// eight times as many nodes in all), and at most as many causes of any one,
+// whether or not they have text to count, and shows "..." where it stops, so that an
 // error of any size prints as fast as a small one. The linker keeps one copy of the
 // script however many files include it. Define ERROR_CHAIN_NO_GDB_PRINTERS to
 // leave it out.
@@ -59,6 +60,7 @@ asm(R"(
 .ascii "\n"
 .ascii "def error_chain_walk(node, limit):\n"
 .ascii "    nodes = []\n"
+.ascii "    errors = 0\n"
 .ascii "    pending = []\n"
 .ascii "    seen = set()\n"
 .ascii "    while True:\n"
@@ -69,10 +71,12 @@ asm(R"(
 .ascii "            seen = set()\n"
 .ascii "        if int(node) in seen:\n"
 .ascii "            return nodes, 'cycle'\n"
-.ascii "        if len(nodes) == limit:\n"
+.ascii "        if errors == limit or len(nodes) == 8 * limit:\n"
 .ascii "            return nodes, 'more'\n"
 .ascii "        seen.add(int(node))\n"
 .ascii "        nodes.append(node)\n"
+.ascii "        if not bool(node['only_passes_up_']):\n"
+.ascii "            errors += 1\n"
 .ascii "        pending.extend(reversed([entry['cause'] for entry in error_chain_further(node, limit)]))\n"
 .ascii "        node = node['cause_']\n"
 .ascii "\n"

@@ -28,10 +28,10 @@ set(expected
   [[$10 = depth 1, then a cycle, "loop ..." = {"loop %w"}]]
   [[$11 = value = {value = 8}]]
   [[$12 = error = {error = depth 1, "missing port" = {{field = "port", line = 4}, "passed up at ]]
-  [[printed.cpp:33 in passes_it_up"}}]]
+  [[printed.cpp:34 in passes_it_up"}}]]
   [[$13 = tree of 5, "both: 2 errors:\nread a.toml: missing port\nmissing host" = {"both: %w", "2 errors", "read a.toml: %w", {field = "port", line = 3}, {field = "host", line = 5}}]]
   [[$14 = error = {error = depth 2, "read a.toml: missing port" = {"read a.toml: %w", "passed up at ]]
-  [[printed.cpp:43 in passes_shared_up", {field = "port", line = 3}}}]]
+  [[printed.cpp:44 in passes_shared_up", {field = "port", line = 3}}}]]
   [[$15 = error = {error = depth 1, "missing port" = {{field = "port", line = 4}, "passed up at far.cpp:10 in up", "... 2 steps left out", "passed up at far.cpp:7 in up", "passed up at far.cpp:6 in up", "passed up at far.cpp:5 in up", "passed up at far.cpp:4 in up", "passed up at far.cpp:3 in up", "passed up at far.cpp:2 in up", "passed up at far.cpp:1 in up"}}]])
 include(${CMAKE_CURRENT_LIST_DIR}/expect_shown.cmake)
 expect_shown("${output}" "${errors}" ${expected})

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "error_chain/any_error.hpp"
+#include "error_chain/attach.hpp"
 #include "error_chain/join.hpp"
 #include "error_chain/result.hpp"
 #include "error_chain/wrap.hpp"
@@ -93,10 +94,16 @@ int main() {
   const error_chain::AnyError wide = error_chain::join(records);
   const error_chain::Result<int> shared_passed = passes_shared_up(inner);
   const error_chain::Result<int> far_passed = passes_far_up();
+  // One error with more values riding on it than `print elements 3`.
+  error_chain::AnyError attached = Missing{"a", 8};
+  for (int value = 0; value < 5; ++value) {
+    attached = error_chain::attach(std::move(attached), value);
+  }
   stop_here();
   return good.has_value() && done.has_value() && !bad.has_value() && !none && owning && with_nul &&
                  deep && cyclic && taker.has_value() && !passed.has_value() && tree &&
-                 !shared_passed.has_value() && long_tree && wide && !far_passed.has_value()
+                 !shared_passed.has_value() && long_tree && wide && !far_passed.has_value() &&
+                 attached
              ? 0
              : 1;
 }
