@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -82,61 +83,73 @@ struct AttachCase {
   bool same_error;
 };
 
-const std::vector<AttachCase> attach_cases{
-    {"one value",
-     [](const AnyError& error) { return attach(error, Status{503}); },
-     [](const AnyError& error) { return error; },
-     {503},
-     true},
-    {"two of one type, the latest nearest",
-     [](const AnyError& error) { return attach(attach(error, Status{500}), Status{503}); },
-     [](const AnyError& error) { return error; },
-     {503, 500},
-     true},
-    {"two types",
-     [](const AnyError& error) { return attach(attach(error, Status{503}), RequestId{"r-1"}); },
-     [](const AnyError& error) { return error; },
-     {503},
-     true},
-    {"on a wrap, and on the error it wraps, the wrap's first",
-     [](const AnyError& error) {
-       return attach(error_chain::wrap("reading: %w", attach(error, Status{404})), Status{503});
-     },
-     [](const AnyError& error) { return error_chain::wrap("reading: %w", error); },
-     {503, 404},
-     false},
-    {"on a branch of a join",
-     [](const AnyError& error) {
-       return error_chain::join(error, attach(AnyError(Field{"host"}), Status{400}));
-     },
-     [](const AnyError& error) { return error_chain::join(error, Field{"host"}); },
-     {400},
-     false},
-    {"on the error of a Result",
-     [](const AnyError& error) { return Result<int>(error).attach(Status{503}).error(); },
-     [](const AnyError& error) { return error; },
-     {503},
-     true},
-};
+std::vector<AttachCase> attach_cases() {
+  return {
+      {"one value",
+       [](const AnyError& error) { return attach(error, Status{503}); },
+       [](const AnyError& error) { return error; },
+       {503},
+       true},
+      {"two of one type, the latest nearest",
+       [](const AnyError& error) { return attach(attach(error, Status{500}), Status{503}); },
+       [](const AnyError& error) { return error; },
+       {503, 500},
+       true},
+      {"two types",
+       [](const AnyError& error) { return attach(attach(error, Status{503}), RequestId{"r-1"}); },
+       [](const AnyError& error) { return error; },
+       {503},
+       true},
+      {"on a wrap, and on the error it wraps, the wrap's first",
+       [](const AnyError& error) {
+         return attach(error_chain::wrap("reading: %w", attach(error, Status{404})), Status{503});
+       },
+       [](const AnyError& error) { return error_chain::wrap("reading: %w", error); },
+       {503, 404},
+       false},
+      {"on a branch of a join",
+       [](const AnyError& error) {
+         return error_chain::join(error, attach(AnyError(Field{"host"}), Status{400}));
+       },
+       [](const AnyError& error) { return error_chain::join(error, Field{"host"}); },
+       {400},
+       false},
+      {"on the error of a Result",
+       [](const AnyError& error) { return Result<int>(error).attach(Status{503}).error(); },
+       [](const AnyError& error) { return error; },
+       {503},
+       true},
+  };
+}
+
+// What an attach to the very error it was given must leave as it was,
+// besides the answers that every case compares.
+void expect_the_same_error(const AnyError& with, const AnyError& error) {
+  EXPECT_EQ(with, error);
+  EXPECT_EQ(with.location().line(), error.location().line());
+  EXPECT_THAT(with, error_chain::HasMessage("config: missing port"));
+  EXPECT_THAT(with, error_chain::HasErrorOfType<Field>(testing::Field(&Field::name, "port")));
+}
+
+void expect_attach_case(const AttachCase& attached) {
+  const AnyError error = error_chain::wrap("config: %w", Field{"port"});
+  const AnyError with = attached.attaching(error);
+  EXPECT_EQ(statuses_of(with), attached.statuses);
+  ASSERT_NE(attachment<Status>(with), nullptr);
+  EXPECT_EQ(attachment<Status>(with)->code, attached.statuses.front());
+  Answers(with).expect_same_as(Answers(attached.without(error)));
+  if (attached.same_error) {
+    expect_the_same_error(with, error);
+  }
+  // The error attached to is unchanged for its other holders.
+  EXPECT_EQ(attachment<Status>(error), nullptr);
+  EXPECT_EQ(render(error).find("attached"), std::string::npos);
+}
 
 TEST(Attach, IsFoundByTypeNearestFirstAndChangesNoOtherAnswer) {
-  for (const AttachCase& attached : attach_cases) {
+  for (const AttachCase& attached : attach_cases()) {
     SCOPED_TRACE(attached.name);
-    const AnyError error = error_chain::wrap("config: %w", Field{"port"});
-    const AnyError with = attached.attaching(error);
-    EXPECT_EQ(statuses_of(with), attached.statuses);
-    ASSERT_NE(attachment<Status>(with), nullptr);
-    EXPECT_EQ(attachment<Status>(with)->code, attached.statuses.front());
-    Answers(with).expect_same_as(Answers(attached.without(error)));
-    if (attached.same_error) {
-      EXPECT_EQ(with, error);
-      EXPECT_EQ(with.location().line(), error.location().line());
-      EXPECT_THAT(with, error_chain::HasMessage("config: missing port"));
-      EXPECT_THAT(with, error_chain::HasErrorOfType<Field>(testing::Field(&Field::name, "port")));
-    }
-    // The error attached to is unchanged for its other holders.
-    EXPECT_EQ(attachment<Status>(error), nullptr);
-    EXPECT_EQ(render(error).find("attached"), std::string::npos);
+    expect_attach_case(attached);
   }
 }
 
@@ -163,7 +176,7 @@ TEST(Attach, RideOnTheHandlesThatAVisitOfEveryErrorGives) {
                         attach(port, Status{422}), attach(AnyError(Field{"user"}), Status{401}));
   std::vector<std::pair<std::string, int>> report;
   error_chain::for_each_in_chain<AnyError>(tree, [&report](const AnyError& each) {
-    const Status* status = attachment<Status>(each);
+    const auto* status = attachment<Status>(each);
     report.emplace_back(each.Error(), status == nullptr ? 0 : status->code);
   });
   // The join's own handle searches its whole tree, and finds the first.
@@ -203,8 +216,8 @@ struct NamedStatus {
 namespace elsewhere {
 struct NamedStatus {
   static constexpr std::string_view error_name = "attach_test.Status";
-  long long code;
-  long long more;
+  std::int64_t code;
+  std::int64_t more;
 };
 }  // namespace elsewhere
 
@@ -213,7 +226,9 @@ struct NamedStatus {
 struct NamedLikeAnAttachment {
   static constexpr std::string_view error_name = "attached:attach_test.Status";
   int code;
-  [[nodiscard]] std::string Error() const { return "named like an attachment"; }
+  [[nodiscard]] std::string Error() const {
+    return "named like an attachment " + std::to_string(code);
+  }
 };
 
 TEST(Attach, TypesAreToldApartAsErrorTypesAre) {

@@ -195,6 +195,9 @@ struct CoroutineSpelling {
   bool gives_text;
 };
 // NOLINTBEGIN(*-move-const-arg): a const rvalue is one of the spellings
+// A coroutine lambda's conversion to a pointer is not constexpr, so the table
+// is made at start-up; it throws nothing.
+// NOLINTNEXTLINE(cert-err58-cpp)
 const std::array<CoroutineSpelling, 12> coroutine_spellings{{
     {"CO_TRY_ASSIGN of a call",
      [](bool works) -> Task<Result<std::string>> {
@@ -287,7 +290,7 @@ TEST(CoroutineMacros, HoldWhatEverySpellingOfTheExpressionGivesWhileTheyUseIt) {
 }
 
 // Counts its calls, so that a test sees the expression evaluated once.
-int calls = 0;
+int calls = 0;  // NOLINT(*-avoid-non-const-global-variables)
 Result<int> counted(bool works) {
   ++calls;
   if (!works) {
@@ -328,6 +331,7 @@ TEST(CoroutineMacros, EvaluateTheExpressionOnceAndRecordEachStep) {
 // Moves the coroutine that awaits it to a thread of its own.
 struct ResumeOnAThreadOfItsOwn {
   std::thread* thread;
+  // NOLINTNEXTLINE(*-convert-member-functions-to-static): co_await calls it on the awaiter
   [[nodiscard]] bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> awaiting) const {
     *thread = std::thread([awaiting] { awaiting.resume(); });

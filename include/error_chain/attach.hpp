@@ -23,6 +23,7 @@
 #include <charconv>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <string_view>
@@ -194,7 +195,7 @@ constexpr AttachmentNode::ValueWriter writer_of_attached() noexcept {
       sink.write(sink.context, std::string_view(&attached_value<Value>(node), 1));
     };
   } else if constexpr (std::is_floating_point_v<Value> ||
-                       (std::is_integral_v<Value> && sizeof(Value) <= sizeof(long long))) {
+                       (std::is_integral_v<Value> && sizeof(Value) <= sizeof(std::int64_t))) {
     return [](const AttachmentNode& node, Sink sink) {
       std::array<char, 32> digits{};  // any 64-bit integer, and a double at its shortest
       const Value number = attached_value<Value>(node);
@@ -204,10 +205,10 @@ constexpr AttachmentNode::ValueWriter writer_of_attached() noexcept {
                                 static_cast<double>(number));
       } else if constexpr (std::is_signed_v<Value>) {
         written = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                static_cast<long long>(number));
+                                static_cast<std::int64_t>(number));
       } else {
         written = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                static_cast<unsigned long long>(number));
+                                static_cast<std::uint64_t>(number));
       }
       sink.write(
           sink.context,
@@ -241,7 +242,7 @@ AnyError attach_value(AnyError&& error, Source&& source) {
     if (char* const at = room.take(sizeof(Attached), alignof(Attached)); at != nullptr) {
       // The allocation belongs to the node at its start, which this one
       // outlives.
-      Attached* const node = ::new (at)  // NOLINT(cppcoreguidelines-owning-memory)
+      auto* const node = ::new (at)  // NOLINT(cppcoreguidelines-owning-memory)
           Attached(std::forward<Source>(source), top->location(), Allocation{});
       top->give_up_room();
       node->keep_room(room);
@@ -251,7 +252,7 @@ AnyError attach_value(AnyError&& error, Source&& source) {
   }
   NodeMemory memory(sizeof(Attached), true, attachment_alignment<Value>);
   // The node owns its memory once it is handed over; `release` gives it back.
-  Attached* const node = ::new (memory.at(0))  // NOLINT(cppcoreguidelines-owning-memory)
+  auto* const node = ::new (memory.at(0))  // NOLINT(cppcoreguidelines-owning-memory)
       Attached(std::forward<Source>(source), top->location(), memory.allocation_at(0));
   node->keep_room(memory.hand_over());
   node->ride_on(NodeAccess::take(std::move(error)));

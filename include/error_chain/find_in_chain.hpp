@@ -171,8 +171,8 @@ requires(std::same_as<std::remove_cv_t<Type>, AnyError> ||
   // to no later error.
   const detail::Node* above = nullptr;
   // A test that visits and never answers true walks every error.
-  static_cast<void>(detail::find_in_tree(
-      detail::NodeAccess::node(held), [&visitor, &above](const detail::Node& node) {
+  static_cast<void>(
+      detail::find_in_tree(detail::NodeAccess::node(held), [&](const detail::Node& node) {
         if constexpr (std::is_same_v<Held, AnyError>) {
           if (node.only_passes_up()) {
             if (above == nullptr || detail::seen_through(above) != detail::seen_through(&node)) {

@@ -685,7 +685,7 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
   ERROR_CHAIN_DETAIL_NOINLINE ERROR_CHAIN_DETAIL_COLD static Result attached(Result&& failed,
                                                                              Value&& value) {
     AnyError error =
-        detail::attach_value<Value>(std::move(failed.error_to_take()), std::move(value));
+        detail::attach_value<Value>(std::move(failed.error_to_take()), std::forward<Value>(value));
     failed.error_taken();
     return detail::Propagated{std::move(error)};
   }
@@ -693,7 +693,7 @@ class [[nodiscard]] ERROR_CHAIN_DETAIL_RESULT_ABI_TAG Result : private detail::R
   ERROR_CHAIN_DETAIL_NOINLINE ERROR_CHAIN_DETAIL_COLD static Result attached(const Result& failed,
                                                                              Value&& value) {
     return detail::Propagated{
-        detail::attach_value<Value>(AnyError(failed.error_here()), std::move(value))};
+        detail::attach_value<Value>(AnyError(failed.error_here()), std::forward<Value>(value))};
   }
 
 #if ERROR_CHAIN_DETAIL_STD_EXPECTED

@@ -178,12 +178,15 @@ struct PropagationAccess {
                                 ERROR_CHAIN_DETAIL_LAST(__VA_ARGS__),                           \
                                 ERROR_CHAIN_DETAIL_ALL_BUT_LAST(__VA_ARGS__))
 
-// The same in a coroutine, with `co_return`: its promise must take a
-// `Result` through `co_return` (a task of a `Result`). The plain macros'
+// `ERROR_CHAIN_TRY` in a coroutine, with `co_return`: its promise must take
+// a `Result` through `co_return` (a task of a `Result`). The plain macros'
 // `return` does not compile in a coroutine.
 #define ERROR_CHAIN_CO_TRY(...)                                                             \
   ERROR_CHAIN_DETAIL_TRY(CO_RETURN, ERROR_CHAIN_DETAIL_NAME(error_chain_try_, __COUNTER__), \
                          __VA_ARGS__)
+
+// `ERROR_CHAIN_TRY_ASSIGN` in a coroutine, with `co_return`, whose promise
+// must take a `Result` as for `ERROR_CHAIN_CO_TRY`.
 #define ERROR_CHAIN_CO_TRY_ASSIGN(...)                                                             \
   ERROR_CHAIN_DETAIL_TRY_ASSIGN(CO_RETURN, ERROR_CHAIN_DETAIL_NAME(error_chain_try_, __COUNTER__), \
                                 ERROR_CHAIN_DETAIL_LAST(__VA_ARGS__),                              \

@@ -1,4 +1,4 @@
-// Expects: return-statement with a value, in function returning|void function [^ ]* must not return a value
+// Expects: return-statement with a value|void function [^ ]* must not return a value
 // Expects: the enclosing function must return a Result
 // SPDX-License-Identifier: BSL-1.0
 

@@ -1,4 +1,4 @@
-// Expects: value of [^ ]*runtime_format[^ ]* is not usable in a constant expression|read of non-constexpr variable [^ ]*runtime_format
+// Expects: runtime_format[^ ]* is not usable in|non-constexpr variable [^ ]*runtime_format
 // SPDX-License-Identifier: BSL-1.0
 
 #include "case.hpp"

@@ -465,7 +465,6 @@ class AttachmentNode : public Node {
         write_value_(writer) {
     pass_up_only();
   }
-  ~AttachmentNode() override = default;
 
  private:
   ValueWriter write_value_;

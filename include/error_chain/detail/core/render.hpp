@@ -174,6 +174,7 @@ void for_each_piece_of_line(const Node& node, const Node& passed_up_in, std::siz
   write("\n");
   for (const Node* holder = &passed_up_in;; holder = holder->cause()) {
     if (holder->is_attachment()) {
+      // NOLINTNEXTLINE(*-static-cast-downcast): is_attachment tells the class, without RTTI
       write_attachment(static_cast<const AttachmentNode&>(*holder), depth, write);
     }
     for_each_piece_of_trace(*holder, depth, write);
