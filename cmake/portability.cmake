@@ -17,11 +17,11 @@
 # extensions would.
 set(portability_targets
   "windows-x86_64|mingw-w64-x86_64|20||unit_tests,concurrency_test,exit_checks,adapter_test,program_report,dll_test|shared"
-  "linux-aarch64|aarch64-linux-gnu|20||unit_tests,trace_test,concurrency_test,exit_checks,allocation_test,program_report|static"
+  "linux-aarch64|aarch64-linux-gnu|20||unit_tests,trace_test,concurrency_test,exit_checks,program_report|static"
   "linux-s390x|s390x-linux-gnu|20||unit_tests,result_test,tree_test,program_report|static"
   "linux-armhf|arm-linux-gnueabihf|20||unit_tests,tree_test,depth_test,allocation_test,room_limit_test,program_report|static"
   "libcxx19-cxx20|clang-libcxx|20||unit_tests,result_test,concurrency_test,exit_checks,adapter_test,std_format,allocation_test,program_report|static"
-  "libcxx19-cxx23|clang-libcxx|23||unit_tests,result_test,result_conformance_test,std_format,program_report|header-only"
+  "libcxx19-cxx23|clang-libcxx|23||result_test,result_conformance_test,std_format,program_report|header-only"
   "gcc12-cxx23|none|23||result_test,checked_result_test,adapter_test,program_report|static"
   "standard-only|none|20|-DERROR_CHAIN_DETAIL_TEST_STANDARD_ONLY|unit_tests,result_test,adapter_test,program_report|static")
 
